@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+// A trapped error: where it was raised (the component or part of the program) and what went
+// wrong, as the platform or the component says it. Handlers show both in the error box.
+class Error : public std::runtime_error {
+public:
+    Error(QString source, QString description)
+        : std::runtime_error(description.toStdString())
+        , source_(std::move(source))
+        , description_(std::move(description)) {}
+
+    const QString& source() const noexcept { return source_; }
+    const QString& description() const noexcept { return description_; }
+
+private:
+    QString source_;
+    QString description_;
+};
+
+} // namespace platform

@@ -1,0 +1,178 @@
+#include "platform/Prompts.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+
+QMessageBox::StandardButton toQt(Answer a) {
+    switch (a) {
+    case Answer::Ok:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Retry:
+        return QMessageBox::Retry;
+    case Answer::Abort:
+        return QMessageBox::Abort;
+    case Answer::Ignore:
+        return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButtons toQt(Buttons b) {
+    switch (b) {
+    case Buttons::Ok:
+        return QMessageBox::Ok;
+    case Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case Buttons::AbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon toQt(Icon i) {
+    switch (i) {
+    case Icon::None:
+        return QMessageBox::NoIcon;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer fromQt(int button, Buttons offered) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Retry:
+        return Answer::Retry;
+    case QMessageBox::Abort:
+        return Answer::Abort;
+    case QMessageBox::Ignore:
+        return Answer::Ignore;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        // Closed with Escape or the frame's close button.
+        return offered == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+}
+
+} // namespace
+
+Answer QtPrompts::message(const Message& m) {
+    QMessageBox box(toQt(m.icon), m.title, m.text, toQt(m.buttons), parent_);
+    box.setDefaultButton(toQt(m.defaultButton));
+    return fromQt(box.exec(), m.buttons);
+}
+
+QString QtPrompts::input(const InputRequest& r) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent_, r.title, r.prompt, QLineEdit::Normal, r.defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QString QtPrompts::openFile(const FileRequest& r) {
+    QFileDialog dialog(parent_, r.title, r.initialDir, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!r.fileName.isEmpty())
+        dialog.selectFile(r.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtPrompts::saveFile(const FileRequest& r) {
+    QFileDialog dialog(parent_, r.title, r.initialDir, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The system's save dialogs do not ask before replacing a file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(r.defaultSuffix);
+    if (!r.fileName.isEmpty())
+        dialog.selectFile(r.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtPrompts::folder(const QString& title, const QString& initialDir) {
+    return QFileDialog::getExistingDirectory(parent_, title, initialDir);
+}
+
+Answer ScriptedPrompts::message(const Message& m) {
+    shown_.push_back({Kind::Message, m, {}, {}});
+    if (answers_.empty())
+        return m.defaultButton;
+    const Answer a = answers_.front();
+    answers_.erase(answers_.begin());
+    return a;
+}
+
+QString ScriptedPrompts::nextReply() {
+    if (replies_.empty())
+        return {};
+    QString r = replies_.front();
+    replies_.erase(replies_.begin());
+    return r;
+}
+
+QString ScriptedPrompts::input(const InputRequest& r) {
+    shown_.push_back({Kind::Input, {}, r, {}});
+    return nextReply();
+}
+
+QString ScriptedPrompts::openFile(const FileRequest& r) {
+    shown_.push_back({Kind::OpenFile, {}, {}, r});
+    return nextReply();
+}
+
+QString ScriptedPrompts::saveFile(const FileRequest& r) {
+    shown_.push_back({Kind::SaveFile, {}, {}, r});
+    return nextReply();
+}
+
+QString ScriptedPrompts::folder(const QString& title, const QString& initialDir) {
+    FileRequest r;
+    r.title = title;
+    r.initialDir = initialDir;
+    shown_.push_back({Kind::Folder, {}, {}, r});
+    return nextReply();
+}
+
+QStringList ScriptedPrompts::messages() const {
+    QStringList texts;
+    for (const Shown& s : shown_)
+        if (s.kind == Kind::Message)
+            texts << s.message.text;
+    return texts;
+}
+
+} // namespace platform

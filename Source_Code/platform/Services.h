@@ -1,0 +1,17 @@
+#pragma once
+
+namespace platform {
+
+class Prompts;
+class ProcessRunner;
+class SettingsStore;
+
+// The platform services a part of the program works with, handed in by whoever creates it
+// (the application at start-up, a test with scripted prompts and a private store).
+struct Services {
+    Prompts& prompts;
+    SettingsStore& settings;
+    ProcessRunner& runner;
+};
+
+} // namespace platform
