@@ -1,0 +1,38 @@
+#include "platform/ProcessRunner.h"
+
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+
+namespace platform {
+
+int QtProcessRunner::runAndWait(const QString& program, const QStringList& arguments,
+                                WindowStyle /*style*/) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+
+    // Wait in a local event loop so that other windows and timers keep running meanwhile.
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            loop.quit();
+    });
+    process.start();
+    if (process.state() == QProcess::NotRunning && process.error() == QProcess::FailedToStart)
+        throw Error(program, process.errorString());
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    if (process.error() == QProcess::FailedToStart)
+        throw Error(program, process.errorString());
+    // One more round of pending events, as a program that ends at once still gets.
+    QCoreApplication::processEvents();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace platform
