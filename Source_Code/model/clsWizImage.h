@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace platform {
+class ImgX;
+struct Services;
+} // namespace platform
+
+// One photo of a gallery: the path of the user's JPEG, its stored size (read from the file
+// header, or from the project file), a prepared temporary copy, and one imaging object into
+// which the picture is loaded while it is worked on.
+//
+// The stored size and the loaded size are two things: width() and Height() report the picture
+// in the imaging object while it is loaded, and the stored size otherwise.
+class clsWizImage {
+public:
+    explicit clsWizImage(platform::Services& services);
+    ~clsWizImage();
+    clsWizImage(const clsWizImage&) = delete;
+    clsWizImage& operator=(const clsWizImage&) = delete;
+
+    // A vertical offset, stored unchanged.
+    int OffsetY() const { return OffsetY_; }
+    void OffsetY(int vData) { OffsetY_ = vData; }
+    // A horizontal overlap: negative values are stored, anything else becomes 0.
+    int OffsetX() const { return OffsetX_; }
+    void OffsetX(int vData) { OffsetX_ = vData < 0 ? vData : 0; }
+
+    void Delete() { Deleted_ = true; }
+    bool Deleted() const { return Deleted_; }
+
+    // When the file exists: stores its absolute path and reads its size from the header
+    // without decoding the picture. A missing file changes nothing and reports nothing.
+    void Filename(const QString& vData);
+    const QString& Filename() const { return Filename_; }
+
+    // Writes a new JPEG copy (quality 100) for the mosaic, shrunk to MaxWidth when landscape
+    // and wider, or to MaxWidth * 3 / 4 (halves to even) otherwise; the copy becomes
+    // Filename360() and the picture stays loaded. Errors show the "clsImage: ResizeImage" box.
+    void ResizeImage(int MaxWidth = 1024);
+    // Loads a screen-sized picture (480 wide landscape, 360 otherwise, never enlarged) once;
+    // later calls return true at once. Errors show the "clsImage: LoadImage" box and give false.
+    bool LoadImage(const QString& theFilename = QString());
+
+    // A new imaging object: a thumbnail copy (80 or 60 wide) while loaded, else white 80 x 60.
+    std::unique_ptr<platform::ImgX> ImgThumbnail() const;
+    // The photo's own imaging object, not a copy.
+    platform::ImgX& ImgOriginal() { return *Img_; }
+
+    // The prepared copy when there is one, else the photo's file.
+    QString Filename360() const { return ProcessedFile_.isEmpty() ? Filename_ : ProcessedFile_; }
+    bool Processed() const { return !ProcessedFile_.isEmpty(); }
+    const QString& ProcessedFile() const { return ProcessedFile_; }
+
+    int width() const;
+    int Height() const;
+    // True when no size is stored (either side 0 or less), else width() > Height().
+    bool isLandscape() const;
+
+    // A new photo of the same (still existing) file, offsets and deleted mark.
+    std::unique_ptr<clsWizImage> Clone() const;
+
+private:
+    platform::Services& services_;
+    QString Filename_;
+    QString ProcessedFile_;
+    int width_ = 0;
+    int Height_ = 0;
+    bool Deleted_ = false;
+    int OffsetX_ = 0;
+    int OffsetY_ = 0;
+    std::unique_ptr<platform::ImgX> Img_;
+    bool Loaded_ = false;
+};
