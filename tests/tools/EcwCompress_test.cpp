@@ -1,0 +1,311 @@
+// The compressor stand-in, run as the program runs it, on mosaic files written here.
+#include "support/Photos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString compressor = QStringLiteral(ROAMCRAFT_BIN_DIR "/roamcraft-ecw-compress");
+
+QString number(double v) {
+    return v == std::floor(v) ? QString::number(v, 'f', 0) : QString::number(v, 'f', 1);
+}
+
+void writeText(const QString& path, const QStringList& lines) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const QString& line : lines)
+        f.write(line.toUtf8() + "\r\n");
+}
+
+// A raster header as the program writes it.
+QString writeErs(const QString& path, const QString& picture, int w, int h, double x, double y) {
+    writeText(path, {
+                        QStringLiteral("DatasetHeader Begin"),
+                        QStringLiteral("Version = \"6.0\""),
+                        QStringLiteral("Name = \"%1.ers\"").arg(picture),
+                        QStringLiteral("LastUpdated = Tue Oct 24 00:10:24 GMT 2000"),
+                        QStringLiteral("DataFile = \"%1\"").arg(picture),
+                        QStringLiteral("DataSetType = Translated"),
+                        QStringLiteral("DataType = Raster"),
+                        QStringLiteral("ByteOrder = LSBFirst"),
+                        QStringLiteral("CoordinateSpace Begin"),
+                        QStringLiteral("Datum = \"RAW\""),
+                        QStringLiteral("Projection = \"RAW\""),
+                        QStringLiteral("CoordinateType = RAW"),
+                        QStringLiteral("Rotation = 0:0:0.0"),
+                        QStringLiteral("CoordinateSpace End"),
+                        QStringLiteral("RasterInfo Begin"),
+                        QStringLiteral("CellType = Unsigned8BitInteger"),
+                        QStringLiteral("NrOfLines = %1").arg(h),
+                        QStringLiteral("NrOfCellsPerLine = %1").arg(w),
+                        QStringLiteral("RegistrationCoord Begin"),
+                        QStringLiteral("MetersX = ") + number(x),
+                        QStringLiteral("MetersY = ") + number(y),
+                        QStringLiteral("RegistrationCoord End"),
+                        QStringLiteral("NrOfBands = 3"),
+                        QStringLiteral("RegionInfo Begin"),
+                        QStringLiteral("Type    = Polygon"),
+                        QStringLiteral("SubRegion   = {"),
+                        QStringLiteral("0   0"),
+                        QStringLiteral("0 %1").arg(h),
+                        QStringLiteral("%1 %2").arg(w).arg(h),
+                        QStringLiteral("%1 0").arg(w),
+                        QStringLiteral("}"),
+                        QStringLiteral("RegionInfo End"),
+                        QStringLiteral("RasterInfo End"),
+                        QStringLiteral("DatasetHeader End"),
+                    });
+    return path;
+}
+
+// A mosaic algorithm as the program writes it: blue, green and red streams per header.
+QString writeAlg(const QString& path, const QStringList& headers, int width, int height) {
+    QStringList lines = {
+        QStringLiteral("Algorithm Begin"),
+        QStringLiteral("Version = \"6.0\""),
+        QStringLiteral("BackGroundColourSet = Yes"),
+        QStringLiteral("BackGroundColour    = 255,255,255"),
+        QStringLiteral("TopLeftCorner Begin"),
+        QStringLiteral("MetersX = 0"),
+        QStringLiteral("MetersY = 0"),
+        QStringLiteral("TopLeftCorner End"),
+        QStringLiteral("BottomRightCorner Begin"),
+        QStringLiteral("MetersX = %1").arg(width),
+        QStringLiteral("MetersY = %1").arg(height),
+        QStringLiteral("BottomRightCorner End"),
+        QStringLiteral("MosaicType = Overlay"),
+        QStringLiteral("Surface Begin"),
+        QStringLiteral("ColorMode = RGB"),
+    };
+    for (const QString& header : headers) {
+        for (const auto& [colour, band] :
+             {std::pair{"Blue", 3}, std::pair{"Green", 2}, std::pair{"Red", 1}}) {
+            lines << QStringLiteral("Stream Begin")
+                  << QStringLiteral("Type        = %1").arg(QLatin1String(colour))
+                  << QStringLiteral("Dataset = \"%1\"").arg(header)
+                  << QStringLiteral("Formula Begin") << QStringLiteral("Formula = \"INPUT1\"")
+                  << QStringLiteral("FormulaArg Begin")
+                  << QStringLiteral("BandNumber = %1").arg(band) << QStringLiteral("FormulaArg End")
+                  << QStringLiteral("Formula End") << QStringLiteral("Stream End");
+        }
+    }
+    lines << QStringLiteral("Surface End") << QStringLiteral("Algorithm End");
+    writeText(path, lines);
+    return path;
+}
+
+struct Outcome {
+    int exitCode = -1;
+    QString errors;
+};
+
+Outcome compress(const QStringList& arguments) {
+    QProcess p;
+    p.start(compressor, arguments);
+    EXPECT_TRUE(p.waitForFinished(120000)) << "compressor did not finish";
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QStringList systemArguments(const QString& alg, const QString& out) {
+    return {alg,
+            QStringLiteral("-nowait"),
+            QStringLiteral("-o"),
+            out,
+            QStringLiteral("-rgb"),
+            QStringLiteral("-c"),
+            QStringLiteral("25"),
+            QStringLiteral("-e"),
+            QStringLiteral("internet")};
+}
+
+// Decodes a JPEG 2000 file with OpenJPEG's own tool; `extra` asks for a level or a region.
+QImage decode(const QString& file, const QStringList& extra = {}) {
+    const QString png = file + QStringLiteral(".png");
+    QFile::remove(png);
+    QProcess p;
+    p.start(QStringLiteral("opj_decompress"),
+            QStringList{QStringLiteral("-i"), file, QStringLiteral("-o"), png} + extra);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage jpeg(const QString& path) {
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+QStringList filesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden);
+}
+
+class EcwCompress : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(EcwCompress, PlacesEachPhotoAtItsRegistrationOnTheBackground) {
+    // Three photos on a 2 x 1 grid of 600 x 420 cells, so that the output has two tiles across
+    // (1200 wide) and the second photo straddles the tile edge at x = 1024. The third lies
+    // half outside the output and is clipped. Lossless (-c 1) so every pixel can be checked.
+    const QString a = testsupport::writePhoto(dir.path(), QStringLiteral("a.jpg"), 577, 400);
+    const QString b = testsupport::writePhoto(dir.path(), QStringLiteral("b.jpg"), 300, 411);
+    const QString c = testsupport::writePhoto(dir.path(), QStringLiteral("c.jpg"), 100, 80);
+    const QStringList headers = {
+        writeErs(path("a.ers"), a, 577, 400, 11.5, 10), // centred with odd margin: column 11
+        writeErs(path("b.ers"), b, 300, 411, 750, 4.5),
+        writeErs(path("c.ers"), c, 100, 80, 1150, 380),
+    };
+    const QString alg = writeAlg(path("m.alg"), headers, 1200, 420);
+    const QString out = path("out.ecw");
+    QStringList args = systemArguments(alg, out);
+    args[6] = QStringLiteral("1");
+    const Outcome run = compress(args);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+
+    const QImage mosaic = decode(out);
+    ASSERT_EQ(mosaic.size(), QSize(1200, 420));
+    QImage expected(1200, 420, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    const struct {
+        QString file;
+        QPoint at;
+    } placed[] = {{a, {11, 10}}, {b, {750, 4}}, {c, {1150, 380}}};
+    for (const auto& p : placed) {
+        const QImage photo = jpeg(p.file);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                if (expected.rect().contains(p.at + QPoint(x, y)))
+                    expected.setPixel(p.at + QPoint(x, y), photo.pixel(x, y));
+    }
+    EXPECT_EQ(testsupport::meanDifference(mosaic, expected), 0.0);
+    EXPECT_EQ(mosaic.pixel(10, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(mosaic.pixel(11, 200), jpeg(a).pixel(0, 190));
+
+    const QStringList left = filesIn(dir.path());
+    EXPECT_EQ(left.filter(QStringLiteral(".out.ecw")).size(), 0) << "temporary file left";
+}
+
+TEST_F(EcwCompress, LossyImageKeepsThePhotosAndDecodesByLevelAndRegion) {
+    // A mosaic large enough for six resolution levels; photos of 1024 x 768 in 1049 x 787 cells.
+    const int cols = 5, rows = 2, w = 1049, h = 787;
+    QStringList headers;
+    for (int k = 0; k < cols * rows; ++k) {
+        const QString photo =
+            testsupport::writePhoto(dir.path(), QStringLiteral("p%1.jpg").arg(k), 1024, 768);
+        const int r = k / cols, c = k % cols;
+        headers << writeErs(path(QStringLiteral("p%1.ers").arg(k)), photo, 1024, 768,
+                            (w - 1024) / 2.0 + w * c, (h - 768) / 2.0 + h * r);
+    }
+    const QString out = path("out.ecw");
+    const Outcome run =
+        compress(systemArguments(writeAlg(path("m.alg"), headers, w * cols, h * rows), out));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    const QImage mosaic = decode(out);
+    ASSERT_EQ(mosaic.size(), QSize(w * cols, h * rows));
+    const QImage photo = jpeg(path("p0.jpg"));
+    for (const QPoint cell : {QPoint(0, 0), QPoint(3, 1), QPoint(4, 1)}) {
+        const QPoint at(12 + w * cell.x(), 9 + h * cell.y());
+        EXPECT_LT(testsupport::meanDifference(mosaic.copy(QRect(at, photo.size())), photo), 3.0)
+            << cell.x() << "," << cell.y();
+    }
+    // The margins between the cells stay white.
+    EXPECT_GT(qGray(mosaic.pixel(w * 2 + 3, h + 300)), 245);
+    EXPECT_GT(qGray(mosaic.pixel(w + 500, h - 6)), 245);
+
+    // The viewer's reads: the whole picture from the smallest level, and one region.
+    EXPECT_EQ(decode(out, {QStringLiteral("-r"), QStringLiteral("5")}).size(), QSize(164, 50));
+    const QImage region = decode(out, {QStringLiteral("-d"), QStringLiteral("12,9,1036,777")});
+    ASSERT_EQ(region.size(), photo.size());
+    EXPECT_LT(testsupport::meanDifference(region, photo), 3.0);
+}
+
+TEST_F(EcwCompress, BadInputGivesOneLineAndNoOutput) {
+    const QString photo = testsupport::writePhoto(dir.path(), QStringLiteral("p.jpg"), 64, 48);
+    const QString good =
+        writeAlg(path("good.alg"), {writeErs(path("p.ers"), photo, 64, 48, 0, 0)}, 64, 48);
+    const QString missingPicture = writeAlg(
+        path("missing.alg"), {writeErs(path("gone.ers"), path("gone.jpg"), 64, 48, 0, 0)}, 64, 48);
+    const QString open = path("open.alg");
+    writeText(open, {QStringLiteral("Algorithm Begin"), QStringLiteral("Surface Begin"),
+                     QStringLiteral("Surface End")});
+    const QString garbage = path("garbage.alg");
+    writeText(garbage, {QStringLiteral("Algorithm Begin"), QStringLiteral("this is not a line"),
+                        QStringLiteral("Algorithm End")});
+    QDir().mkpath(path("old"));
+    const QString file = path("plain.txt");
+    writeText(file, {QStringLiteral("x")});
+
+    const QString out = path("out.ecw");
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {"missing algorithm", systemArguments(path("none.alg"), out), "cannot read"},
+        {"block left open", systemArguments(open, out), "has no matching End"},
+        {"line that is no entry", systemArguments(garbage, out), "line 2"},
+        {"header naming a missing picture", systemArguments(missingPicture, out), "gone.jpg"},
+        {"unknown option", systemArguments(good, out) << QStringLiteral("-fast"),
+         "unknown option -fast"},
+        {"missing -o", {good, QStringLiteral("-nowait")}, "no output file"},
+        {"-o without a value", {good, QStringLiteral("-o")}, "needs a value"},
+        {"ratio not a number",
+         {good, QStringLiteral("-o"), out, QStringLiteral("-c"), QStringLiteral("x")},
+         "compression ratio"},
+        {"output folder missing", systemArguments(good, path("none/out.ecw")), "cannot write"},
+        {"output folder is a file", systemArguments(good, file + QStringLiteral("/out.ecw")),
+         "cannot write"},
+        {"output is a folder", systemArguments(good, path("old")), "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = filesIn(dir.path());
+        const Outcome run = compress(c.args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.errors.startsWith(QStringLiteral("roamcraft-ecw-compress: ")))
+            << run.errors.toStdString();
+        EXPECT_EQ(run.errors.count(QLatin1Char('\n')), 1) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QLatin1String(c.says))) << run.errors.toStdString();
+        EXPECT_EQ(filesIn(dir.path()), before);
+    }
+}
+
+TEST_F(EcwCompress, FailedRunLeavesAnEarlierOutputAlone) {
+    const QString out = path("out.ecw");
+    writeText(out, {QStringLiteral("earlier")});
+    if (::geteuid() != 0) {
+        // A folder that cannot be written (root writes anyway, so only checked as a user).
+        const QString locked = path("locked");
+        QDir().mkpath(locked);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString photo = testsupport::writePhoto(dir.path(), QStringLiteral("p.jpg"), 8, 8);
+        const QString alg =
+            writeAlg(path("a.alg"), {writeErs(path("p.ers"), photo, 8, 8, 0, 0)}, 8, 8);
+        const Outcome run = compress(systemArguments(alg, locked + QStringLiteral("/out.ecw")));
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(QDir(locked).isEmpty());
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    }
+    const QString alg =
+        writeAlg(path("b.alg"), {writeErs(path("q.ers"), path("gone.jpg"), 8, 8, 0, 0)}, 8, 8);
+    EXPECT_NE(compress(systemArguments(alg, out)).exitCode, 0);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier\r\n"));
+}

@@ -1,0 +1,123 @@
+#include "MosaicPictures.h"
+
+#include "platform/Error.h"
+
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void fail(const QString& what) {
+    throw platform::Error(QStringLiteral("roamcraft-ecw-compress"), what);
+}
+
+QString pictureError(const MosaicLayer& layer, const QString& reason) {
+    return QStringLiteral("cannot read the picture %1 named by %2: %3")
+        .arg(layer.jpegPath, layer.headerPath, reason);
+}
+
+} // namespace
+
+MosaicPictures::MosaicPictures(const MosaicPlan& plan)
+    : plan_(plan)
+    , slots_(plan.layers.size()) {}
+
+MosaicPictures::~MosaicPictures() {
+    for (Slot& s : slots_)
+        if (s.started)
+            s.future.waitForFinished();
+}
+
+void MosaicPictures::checkReadable() const {
+    for (const MosaicLayer& layer : plan_.layers) {
+        QImageReader reader(layer.jpegPath);
+        if (!reader.size().isValid())
+            fail(pictureError(layer, reader.errorString()));
+    }
+}
+
+bool MosaicPictures::reaches(const MosaicLayer& layer, int top, int bottom) const {
+    return layer.top < bottom && layer.top + layer.height > top && layer.left < plan_.width &&
+           layer.left + layer.width > 0;
+}
+
+void MosaicPictures::prefetch(int top, int bottom) {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (s.started || !reaches(plan_.layers[i], top, bottom))
+            continue;
+        s.future = QtConcurrent::run(&MosaicPictures::decode, plan_.layers[i]);
+        s.started = true;
+    }
+}
+
+void MosaicPictures::release(int row) {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        const MosaicLayer& layer = plan_.layers[i];
+        if (s.started && !s.released && layer.top + layer.height <= row) {
+            s.future.waitForFinished();
+            s.future = QFuture<Decoded>();
+            s.released = true;
+        }
+    }
+}
+
+MosaicPictures::Decoded MosaicPictures::decode(const MosaicLayer& layer) {
+    // The raster as stored: the header's size is that of the stored pixels, so no turning by
+    // an orientation tag. A picture whose size differs from what its header declares is scaled
+    // to the declared size, in the decoder where the format allows it.
+    QImageReader reader(layer.jpegPath);
+    reader.setAutoTransform(false);
+    const QSize declared(layer.width, layer.height);
+    if (reader.size() != declared)
+        reader.setScaledSize(declared);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {QImage(), pictureError(layer, reader.errorString())};
+    if (image.size() != declared)
+        image = image.scaled(declared, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = std::move(image).convertToFormat(QImage::Format_RGB888);
+    if (image.isNull())
+        return {QImage(), pictureError(layer, QStringLiteral("out of memory"))};
+    return {std::move(image), QString()};
+}
+
+void MosaicPictures::compose(const QRect& tile, std::uint8_t* planes) {
+    const std::size_t tw = tile.width();
+    const std::size_t th = tile.height();
+    const std::size_t planeSize = tw * th;
+    for (int c = 0; c < 3; ++c)
+        std::memset(planes + c * planeSize, plan_.background[c], planeSize);
+
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const MosaicLayer& layer = plan_.layers[i];
+        const long long x0 = std::max<long long>(layer.left, tile.left());
+        const long long x1 = std::min<long long>(layer.left + layer.width, tile.left() + tw);
+        const long long y0 = std::max<long long>(layer.top, tile.top());
+        const long long y1 = std::min<long long>(layer.top + layer.height, tile.top() + th);
+        if (x0 >= x1 || y0 >= y1)
+            continue;
+        Slot& s = slots_[i];
+        if (!s.started)
+            prefetch(tile.top(), tile.top() + tile.height());
+        const Decoded& d = s.future.result();
+        if (!d.error.isEmpty())
+            fail(d.error);
+
+        const int n = static_cast<int>(x1 - x0);
+        for (long long y = y0; y < y1; ++y) {
+            const std::uint8_t* src =
+                d.image.constScanLine(static_cast<int>(y - layer.top)) + 3 * (x0 - layer.left);
+            const std::size_t row = (y - tile.top()) * tw + (x0 - tile.left());
+            for (int c = 0; c < 3; ++c) {
+                const std::uint8_t* from = src + (layer.band[c] - 1);
+                std::uint8_t* to = planes + c * planeSize + row;
+                for (int x = 0; x < n; ++x)
+                    to[x] = from[3 * x];
+            }
+        }
+    }
+}
