@@ -203,3 +203,15 @@ TEST(modRegistry, PlainPasswordOfAnEarlierVersionIsReadAndProtectedAtOnce) {
     EXPECT_EQ(modRegistry_ReadValue(env.settings, Pelorix, "Password"),
               QVariant("Legacy-Passw0rd-in-clear"));
 }
+
+TEST(modRegistry, BuildTreeMachineLayerNamesTheInstallAndCompressorFolders) {
+    const QString built =
+        QStringLiteral(ROAMCRAFT_BUILD_DIR "/share/pelorix-roamcraft/machine-settings.reg");
+    ASSERT_TRUE(QFile::exists(built));
+    TestEnv env;
+    SettingsStore store(env.userDatabase, built);
+    const QString installDir = modRegistry_ReadValue(store, Pelorix, "InstallDir").toString();
+    EXPECT_TRUE(installDir.endsWith("/share/pelorix-roamcraft/")) << installDir.toStdString();
+    EXPECT_EQ(modRegistry_ReadValue(store, modRegistry_CompressorKey, "BASE_PATH"),
+              QVariant(QStringLiteral(ROAMCRAFT_BUILD_DIR)));
+}

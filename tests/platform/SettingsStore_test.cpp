@@ -162,3 +162,28 @@ TEST(SettingsStore, UnusableDatabaseLocationStillGivesTheMachineLayer) {
     EXPECT_EQ(key->queryValue(QStringLiteral("InstallDir"), v), SettingsStatus::Success);
     EXPECT_EQ(key->queryValue(QStringLiteral("SaveDir"), v), SettingsStatus::NotFound);
 }
+
+TEST(SettingsStore, DefaultPlacesComeFromTheEnvironment) {
+    qunsetenv("ROAMCRAFT_USER_SETTINGS");
+    qunsetenv("ROAMCRAFT_MACHINE_SETTINGS");
+    EXPECT_EQ(SettingsStore::defaultUserDatabase(),
+              qEnvironmentVariable("XDG_CONFIG_HOME") + "/pelorix-roamcraft/settings.sqlite");
+    EXPECT_TRUE(SettingsStore::defaultMachineLayer().endsWith(
+        "/share/pelorix-roamcraft/machine-settings.reg"));
+
+    TestEnv env(testsupport::machineLayerText("/opt/roamcraft/", "/opt/ecw"));
+    qputenv("ROAMCRAFT_USER_SETTINGS", QFile::encodeName(env.userDatabase));
+    qputenv("ROAMCRAFT_MACHINE_SETTINGS", QFile::encodeName(env.machineLayer));
+    env.settings.createKey("SOFTWARE\\Pelorix");
+    env.settings.openKey("SOFTWARE\\Pelorix")->setValue("SaveDir", ValueType::String, sz("/s"));
+    const std::unique_ptr<SettingsStore> store = SettingsStore::openDefault();
+    qunsetenv("ROAMCRAFT_USER_SETTINGS");
+    qunsetenv("ROAMCRAFT_MACHINE_SETTINGS");
+
+    EXPECT_EQ(store->userDatabase(), env.userDatabase);
+    SettingsStore::Value v;
+    auto key = store->openKey("SOFTWARE\\Pelorix");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->queryValue("SaveDir", v), SettingsStatus::Success);
+    EXPECT_EQ(key->queryValue("InstallDir", v), SettingsStatus::Success);
+}
