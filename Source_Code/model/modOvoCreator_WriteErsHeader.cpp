@@ -18,8 +18,7 @@ QByteArray coordinate(double v) {
 
 } // namespace
 
-QByteArray modOvoCreator_ErsHeaderText(const QString& P, int w, int h, int W, int H, int r,
-                                       int c) {
+QByteArray modOvoCreator_ErsHeaderText(const QString& P, int w, int h, int W, int H, int r, int c) {
     // The halving is done in double precision; the cell products in 64 bits.
     const double X = (qint64(W) - w) / 2.0 + double(qint64(W) * (qint64(c) - 1));
     const double Y = (qint64(H) - h) / 2.0 + double(qint64(H) * (qint64(r) - 1));

@@ -13,8 +13,7 @@ class clsWizImage;
 // fraction ("12") and halves as ".5" ("12.5").
 
 // The header's text for a picture file P of w x h pixels.
-QByteArray modOvoCreator_ErsHeaderText(const QString& P, int w, int h, int W, int H, int r,
-                                       int c);
+QByteArray modOvoCreator_ErsHeaderText(const QString& P, int w, int h, int W, int H, int r, int c);
 
 // Writes the header of `photo` (its Filename360, width and Height) to a new file "<unique>.ers"
 // in the private temporary folder and returns the file's path. Throws platform::Error when the
