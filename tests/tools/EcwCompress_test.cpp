@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -240,6 +241,11 @@ TEST_F(EcwCompress, BadInputGivesOneLineAndNoOutput) {
         writeAlg(path("good.alg"), {writeErs(path("p.ers"), photo, 64, 48, 0, 0)}, 64, 48);
     const QString missingPicture = writeAlg(
         path("missing.alg"), {writeErs(path("gone.ers"), path("gone.jpg"), 64, 48, 0, 0)}, 64, 48);
+    // A photo cut off half way: the decoder must not fill the rest with grey.
+    const QString cut = testsupport::writePhoto(dir.path(), QStringLiteral("cut.jpg"), 640, 480);
+    QFile::resize(cut, QFileInfo(cut).size() / 2);
+    const QString truncated =
+        writeAlg(path("cut.alg"), {writeErs(path("cut.ers"), cut, 640, 480, 0, 0)}, 640, 480);
     const QString open = path("open.alg");
     writeText(open, {QStringLiteral("Algorithm Begin"), QStringLiteral("Surface Begin"),
                      QStringLiteral("Surface End")});
@@ -260,6 +266,7 @@ TEST_F(EcwCompress, BadInputGivesOneLineAndNoOutput) {
         {"block left open", systemArguments(open, out), "has no matching End"},
         {"line that is no entry", systemArguments(garbage, out), "line 2"},
         {"header naming a missing picture", systemArguments(missingPicture, out), "gone.jpg"},
+        {"truncated picture", systemArguments(truncated, out), "cut.jpg"},
         {"unknown option", systemArguments(good, out) << QStringLiteral("-fast"),
          "unknown option -fast"},
         {"missing -o", {good, QStringLiteral("-nowait")}, "no output file"},

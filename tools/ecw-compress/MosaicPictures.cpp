@@ -1,13 +1,23 @@
 #include "MosaicPictures.h"
 
 #include "platform/Error.h"
+#include "platform/JpegCodec.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+// Where red, green and blue (bands 1, 2, 3) lie in a pixel of Format_RGB32 (0xffRRGGBB).
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr int bandOffset[3] = {2, 1, 0};
+#else
+constexpr int bandOffset[3] = {1, 2, 3};
+#endif
 
 [[noreturn]] void fail(const QString& what) {
     throw platform::Error(QStringLiteral("roamcraft-ecw-compress"), what);
@@ -68,18 +78,43 @@ void MosaicPictures::release(int row) {
 MosaicPictures::Decoded MosaicPictures::decode(const MosaicLayer& layer) {
     // The raster as stored: the header's size is that of the stored pixels, so no turning by
     // an orientation tag. A picture whose size differs from what its header declares is scaled
-    // to the declared size, in the decoder where the format allows it.
-    QImageReader reader(layer.jpegPath);
-    reader.setAutoTransform(false);
+    // to the declared size (a large JPEG already in the decoder).
     const QSize declared(layer.width, layer.height);
-    if (reader.size() != declared)
-        reader.setScaledSize(declared);
-    QImage image = reader.read();
-    if (image.isNull())
-        return {QImage(), pictureError(layer, reader.errorString())};
+    QImage image;
+    try {
+        QFile file(layer.jpegPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return {QImage(), pictureError(layer, file.errorString())};
+        const QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return {QImage(), pictureError(layer, file.errorString())};
+        // libjpeg directly, which notices a truncated or damaged file (Qt's reader fills the
+        // missing part with grey and reports success); other formats and CMYK JPEGs through Qt.
+        if (platform::JpegCodec::isJpeg(data.left(16))) {
+            platform::JpegCodec::Decoded d = platform::JpegCodec::decode(
+                data.constData(), data.size(), layer.width, layer.jpegPath);
+            image = std::move(d.image);
+        }
+        if (image.isNull()) {
+            QBuffer buffer;
+            buffer.setData(data);
+            QImageReader reader(&buffer);
+            reader.setAutoTransform(false);
+            if (reader.size().isValid() && reader.size() != declared)
+                reader.setScaledSize(declared);
+            image = reader.read();
+            if (image.isNull())
+                return {QImage(), pictureError(layer, reader.errorString())};
+        }
+    } catch (const platform::Error& e) {
+        return {QImage(), pictureError(layer, e.description())};
+    } catch (const std::bad_alloc&) {
+        return {QImage(), pictureError(layer, QStringLiteral("out of memory"))};
+    }
     if (image.size() != declared)
         image = image.scaled(declared, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image = std::move(image).convertToFormat(QImage::Format_RGB888);
+    if (image.format() != QImage::Format_RGB32)
+        image = std::move(image).convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return {QImage(), pictureError(layer, QStringLiteral("out of memory"))};
     return {std::move(image), QString()};
@@ -110,13 +145,13 @@ void MosaicPictures::compose(const QRect& tile, std::uint8_t* planes) {
         const int n = static_cast<int>(x1 - x0);
         for (long long y = y0; y < y1; ++y) {
             const std::uint8_t* src =
-                d.image.constScanLine(static_cast<int>(y - layer.top)) + 3 * (x0 - layer.left);
+                d.image.constScanLine(static_cast<int>(y - layer.top)) + 4 * (x0 - layer.left);
             const std::size_t row = (y - tile.top()) * tw + (x0 - tile.left());
             for (int c = 0; c < 3; ++c) {
-                const std::uint8_t* from = src + (layer.band[c] - 1);
+                const std::uint8_t* from = src + bandOffset[layer.band[c] - 1];
                 std::uint8_t* to = planes + c * planeSize + row;
                 for (int x = 0; x < n; ++x)
-                    to[x] = from[3 * x];
+                    to[x] = from[4 * x];
             }
         }
     }

@@ -38,7 +38,7 @@ public:
 
 private:
     struct Decoded {
-        QImage image; // Format_RGB888 of the layer's size
+        QImage image; // Format_RGB32 of the layer's size
         QString error;
     };
     struct Slot {
