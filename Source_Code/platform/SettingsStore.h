@@ -111,12 +111,14 @@ private:
 
     bool open();
     void close();
-    bool initialise();
+    // Prepares an opened file for use: a SQLite result code, SQLITE_CORRUPT or SQLITE_NOTADB
+    // when the file cannot serve as the user layer.
+    int initialise();
     void moveAside();
     // A SQLite result that shows the file is not a usable database: moves it aside and starts
     // afresh, so the next call works on an empty user layer.
     void recoverFrom(int sqliteResult);
-    bool userKeyExists(const QString& folded) const;
+    bool userKeyExists(const QString& folded);
     bool ensureUserKey(const QString& keyPath);
     void loadMachineLayer(const QString& path);
 
