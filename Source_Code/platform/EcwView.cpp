@@ -331,7 +331,7 @@ void EcwView::paintEvent(QPaintEvent*) {
     if (drag_ == Drag::Box) {
         p.setPen(QPen(Qt::black, 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(dragStart_, dragLast_).normalized());
+        p.drawRect(QRectF(QPointF(dragStart_), QPointF(dragLast_)).normalized());
     }
     if (!error_.isEmpty()) {
         p.setPen(Qt::red);
@@ -414,7 +414,7 @@ void EcwView::mouseReleaseEvent(QMouseEvent* event) {
             setTransform(zoomAbout(transform_, QPointF(pos), 2.0, image, view));
         else
             setTransform(
-                zoomToRect(transform_, QRectF(QRect(dragStart_, pos).normalized()), image, view));
+                zoomToRect(transform_, QRectF(QPointF(dragStart_), QPointF(pos)), image, view));
         update();
         break;
     case Drag::Pan:

@@ -99,6 +99,8 @@ quint8 sample(const opj_image_comp_t& c, qsizetype index) {
 
 Jp2Reader::Jp2Reader(QString path)
     : path_(std::move(path)) {
+    if (path_.isEmpty())
+        throw Error(Source, QStringLiteral("No image file was named."));
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(
