@@ -227,6 +227,13 @@ void EcwView::startDecodes() {
         return;
     Cache& c = *cache_;
     const QSize image = imageSize();
+    // A pan usually uncovers one or two blocks: let OpenJPEG spread those over the cores that
+    // the pool leaves idle.
+    const auto missing = std::count_if(c.wanted.begin(), c.wanted.end(), [&](const auto& w) {
+        return !c.find(makeKey(w.first, w.second));
+    });
+    const int threads =
+        std::clamp(QThread::idealThreadCount() / int(std::max<qsizetype>(missing, 1)), 1, 4);
     for (const auto& [level, block] : c.wanted) {
         if (c.inFlight.size() >= pool_.maxThreadCount())
             break;
@@ -240,9 +247,9 @@ void EcwView::startDecodes() {
         job.block = block;
         job.rect = blockRect(block, blockSizeAt(level), levelSize(image, level))
                        .intersected(QRect(QPoint(0, 0), reader_->levelSize(level)));
-        pool_.start([this, reader = reader_, job]() mutable {
+        pool_.start([this, reader = reader_, job, threads]() mutable {
             try {
-                job.image = reader->decode(job.level, job.rect);
+                job.image = reader->decode(job.level, job.rect, threads);
             } catch (const Error& e) {
                 job.error = e.description();
             } catch (const std::bad_alloc&) {
