@@ -207,7 +207,10 @@ void EcwView::viewChanged() {
     c.wantedKeys.clear();
     if (reader_ && transform_.scale > 0) {
         const QSize image = imageSize();
-        level_ = std::min(levelForScale(transform_.scale, reader_->info().levels), overviewLevel_);
+        // On a high-density screen a view pixel holds several device pixels.
+        level_ =
+            std::min(levelForScale(transform_.scale * devicePixelRatioF(), reader_->info().levels),
+                     overviewLevel_);
         // At the overview's level or coarser the overview itself is the picture.
         if (level_ < overviewLevel_) {
             const QSize block = blockSizeAt(level_);
@@ -352,7 +355,7 @@ void EcwView::resizeEvent(QResizeEvent* event) {
     if (!reader_)
         return;
     const QSizeF image(imageSize()), view(size());
-    if (fitted_ || transform_.scale <= 0) {
+    if (fitted_ || transform_.scale <= 0 || !event->oldSize().isValid()) {
         transform_ = fitAll(image, view);
     } else {
         // Keep the middle of what was shown in the middle, at the same scale where allowed.

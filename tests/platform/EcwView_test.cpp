@@ -235,7 +235,13 @@ TEST_F(EcwViewTest, OpenExIsFalseForAFileItCannotRead) {
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("Algorithm Begin\r\n");
     text.close();
-    for (const QString& bad : {QString(), dir.filePath("missing.ecw"), text.fileName()}) {
+    // A file cut short: its header reads, its pictures do not.
+    QFile whole(path), cut(dir.filePath("cut.ecw"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(whole.size() / 3));
+    cut.close();
+    for (const QString& bad :
+         {QString(), dir.filePath("missing.ecw"), text.fileName(), cut.fileName()}) {
         ASSERT_TRUE(view.OpenEx(path));
         EXPECT_FALSE(view.OpenEx(bad)) << bad.toStdString();
         EXPECT_EQ(view.GetFileName(), QString());
