@@ -1,4 +1,5 @@
 // The compressor stand-in, run as the program runs it, on mosaic files written here.
+#include "platform/Jp2Reader.h"
 #include "support/Photos.h"
 
 #include <QDir>
@@ -228,10 +229,14 @@ TEST_F(EcwCompress, LossyImageKeepsThePhotosAndDecodesByLevelAndRegion) {
     EXPECT_GT(qGray(mosaic.pixel(w * 2 + 3, h + 300)), 245);
     EXPECT_GT(qGray(mosaic.pixel(w + 500, h - 6)), 245);
 
-    // The viewer's reads: the whole picture from the smallest level, and one region.
-    EXPECT_EQ(decode(out, {QStringLiteral("-r"), QStringLiteral("5")}).size(), QSize(164, 50));
-    const QImage region = decode(out, {QStringLiteral("-d"), QStringLiteral("12,9,1036,777")});
-    ASSERT_EQ(region.size(), photo.size());
+    // The viewer's reads: the layout it relies on, the whole picture from the smallest level,
+    // and one photo's region at full size.
+    const platform::Jp2Reader reader(out);
+    EXPECT_EQ(reader.info().size, QSize(w * cols, h * rows));
+    EXPECT_EQ(reader.info().tileSize, QSize(1024, 1024));
+    EXPECT_EQ(reader.info().levels, 6);
+    EXPECT_EQ(reader.decode(5, QRect(QPoint(0, 0), reader.levelSize(5))).size(), QSize(164, 50));
+    const QImage region = reader.decode(0, QRect(QPoint(12 + 3 * w, 9 + h), photo.size()));
     EXPECT_LT(testsupport::meanDifference(region, photo), 3.0);
 }
 
