@@ -18,7 +18,8 @@ bool copyInto(const QString& from, const QString& to) {
     if (!in.open(QIODevice::ReadOnly))
         return false;
     QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered: a write cut short shows in its count and the copy is then not committed.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     constexpr qint64 chunk = 1 << 20;
     while (!in.atEnd()) {
