@@ -10,6 +10,7 @@
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -161,6 +162,12 @@ bool clsWizard::Save(const QString& theFilename) {
 }
 
 bool clsWizard::Load(const QString& theFilename) {
+    // A folder or a device (a pipe would block the read for ever) is no project file.
+    const QFileInfo info(theFilename);
+    if (info.exists() && !info.isFile()) {
+        showError(QStringLiteral("Load"), theFilename + QStringLiteral(" is not a file."));
+        return false;
+    }
     QFile file(theFilename);
     if (!file.open(QIODevice::ReadOnly)) {
         showError(QStringLiteral("Load"), theFilename + QStringLiteral(": ") + file.errorString());

@@ -3,7 +3,9 @@
 #include "ModelFixture.h"
 #include "support/Photos.h"
 
+#include <QDir>
 #include <QRandomGenerator>
+#include <sys/stat.h>
 
 using modeltest::ModelTest;
 
@@ -183,13 +185,21 @@ TEST_F(ProjectFileReader, RefusesFilesThatAreMissingBrokenOrNoProjectWithItsBox)
         {"binary", binary, "not a project file"},
         {"two roots", QByteArray("<Project UpLoadID=\"\"/><Project UpLoadID=\"\"/>"),
          "not a project file"},
+        {"a folder", std::nullopt, "is not a file"},
+        {"a pipe", std::nullopt, "is not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = path(QStringLiteral("case.ovo"));
+        QDir(file).removeRecursively();
         QFile::remove(file);
-        if (c.content)
+        if (c.content) {
             write(file, *c.content);
+        } else if (c.name == std::string("a folder")) {
+            QDir().mkpath(file);
+        } else if (c.name == std::string("a pipe")) {
+            ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
         prompts.clear();
         clsWizard project(services);
         project.UploadID(QStringLiteral("kept"));
