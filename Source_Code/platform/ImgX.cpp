@@ -59,7 +59,22 @@ uchar clampLevel(double v) {
 QImage smoothResize(const QImage& image, QSize size) {
     if (image.size() == size)
         return image;
-    return normalised(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QImage out = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (out.isNull())
+        throw imgError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
+                           .arg(size.width())
+                           .arg(size.height()));
+    return normalised(out);
+}
+
+// A new picture of the given size and format; throws when it cannot be allocated.
+QImage allocate(int width, int height, QImage::Format format) {
+    QImage out(width, height, format);
+    if (out.isNull())
+        throw imgError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
+                           .arg(width)
+                           .arg(height));
+    return out;
 }
 
 QByteArray readHead(const QString& path, int bytes) {
@@ -123,24 +138,21 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw imgError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    const qint64 size = file.size();
-    if (size <= 0)
+    // Read whole rather than mapped: a file cut short by another program while we decode it
+    // must give an error, not a fault.
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw imgError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    if (content.isEmpty())
         throw imgError(QStringLiteral("%1 is empty, not a picture").arg(path));
-    // Mapping spares a copy of a large photo; a file that cannot be mapped is read.
-    QByteArray content;
-    const char* data = reinterpret_cast<const char*>(file.map(0, size));
-    if (!data) {
-        content = file.readAll();
-        if (content.size() != size)
-            throw imgError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-        data = content.constData();
-    }
-    const QByteArray head = QByteArray::fromRawData(data, qsizetype(qMin<qint64>(size, 64)));
+    const char* data = content.constData();
+    const qsizetype size = content.size();
+    const QByteArray head = QByteArray::fromRawData(data, qMin<qsizetype>(size, 64));
 
     QImage image;
     QSize fullSize;
     if (TourImageFile::isTourImage(head)) {
-        image = TourImageFile::decode(QByteArray::fromRawData(data, qsizetype(size)), path);
+        image = TourImageFile::decode(content, path);
         fullSize = image.size();
     } else {
         if (JpegCodec::isJpeg(head)) {
@@ -158,9 +170,8 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
                     return false;
                 }
             };
-            JpegCodec::Decoded d =
-                JpegCodec::decode(data, qsizetype(size), maxWidth, path,
-                                  progressEvents_ ? rows : JpegCodec::RowProgress());
+            JpegCodec::Decoded d = JpegCodec::decode(
+                data, size, maxWidth, path, progressEvents_ ? rows : JpegCodec::RowProgress());
             if (!*alive)
                 throw imgError(QStringLiteral("The picture was closed during loading"));
             if (stopped)
@@ -172,7 +183,7 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
             // Any other format Qt reads, and the JPEG colour spaces libjpeg does not turn into
             // RGB.
             QBuffer buffer;
-            buffer.setData(QByteArray::fromRawData(data, qsizetype(size)));
+            buffer.setData(content);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
             reader.setDecideFormatFromContent(true);
@@ -263,11 +274,7 @@ void ImgX::Blank(int width, int height, ColorRef colour) {
     if (width < 1 || height < 1)
         throw imgError(
             QStringLiteral("Cannot make a blank picture of %1 x %2 pixels").arg(width).arg(height));
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
-        throw imgError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
-                           .arg(width)
-                           .arg(height));
+    QImage image = allocate(width, height, QImage::Format_RGB32);
     image.fill(toRgb(colour));
     setCurrent(std::move(image));
     fileName_.clear();
@@ -315,7 +322,7 @@ void ImgX::Rotate(int degrees) {
     progress(0, rotating);
     const int w = src.width();
     const int h = src.height();
-    QImage out = quarters == 2 ? QImage(w, h, src.format()) : QImage(h, w, src.format());
+    QImage out = quarters == 2 ? allocate(w, h, src.format()) : allocate(h, w, src.format());
     for (int y = 0; y < out.height(); ++y) {
         QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
@@ -345,7 +352,7 @@ void ImgX::ShearVertical(int shift, ColorRef fill) {
     const int w = src.width();
     const int h = src.height();
     const QRgb fillPixel = toRgb(fill);
-    QImage out(w, h, src.format());
+    QImage out = allocate(w, h, src.format());
     for (int x = 0; x < w; ++x) {
         const long d = std::lround(double(shift) * x / w);
         for (int y = 0; y < h; ++y) {

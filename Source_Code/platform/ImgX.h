@@ -94,8 +94,8 @@ public:
     // picture.
     static QSize ImageSize(const QString& path);
 
-    // The path of the file last loaded with LoadFile, as it was given; empty before any load,
-    // after LoadPicture, Blank or Copy.
+    // The path of the file last loaded with LoadFile, as it was given; Copy takes the source's.
+    // Empty before any load and after LoadPicture or Blank.
     const QString& FileName() const { return fileName_; }
 
     // Makes the current picture an independent copy of `source`'s current picture. Throws when
@@ -135,9 +135,9 @@ public:
     // Throws for an angle that is not a multiple of 90.
     void Rotate(int degrees);
 
-    // Shears the picture vertically: column x moves up by shift * x / width pixels (down for a
-    // negative shift), so the left column stays and the right column moves by the whole
-    // shift. The size is kept; uncovered pixels are filled with `fill`.
+    // Shears the picture vertically: column x moves up by shift * x / width pixels, rounded
+    // (down for a negative shift), so the left column stays and the right end moves by the
+    // shift. The size is kept: rows moved out are lost, uncovered pixels get `fill`.
     void ShearVertical(int shift, ColorRef fill);
 
     // Brightness and contrast in steps: each brightness step adds 16 levels to every channel

@@ -26,6 +26,8 @@ constexpr J_COLOR_SPACE kDecodeSpace = JCS_EXT_ARGB;
 constexpr J_COLOR_SPACE kEncodeSpace = JCS_EXT_XRGB;
 #endif
 
+constexpr quint64 kMaxPixels = quint64(1) << 28;
+
 Error codecError(const QString& text) {
     return Error(QStringLiteral("ImgX"), text);
 }
@@ -114,6 +116,14 @@ bool runDecode(DecodeState& st) {
         }
     }
     jpeg_start_decompress(&st.cinfo);
+    // A header may claim any size up to 65500 x 65500; refuse to allocate beyond 1 GB.
+    if (quint64(st.cinfo.output_width) * st.cinfo.output_height > kMaxPixels) {
+        std::snprintf(st.err.message, sizeof st.err.message,
+                      "%ux%u pixels are more than the program can hold", st.cinfo.output_width,
+                      st.cinfo.output_height);
+        jpeg_destroy_decompress(&st.cinfo);
+        return false;
+    }
     *st.out = QImage(int(st.cinfo.output_width), int(st.cinfo.output_height), QImage::Format_RGB32);
     if (st.out->isNull()) {
         std::snprintf(st.err.message, sizeof st.err.message, "Not enough memory for %ux%u pixels",
