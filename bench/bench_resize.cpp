@@ -11,6 +11,7 @@
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
+#include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -100,15 +102,7 @@ int make(const QString& dir) {
 
 // --- resize ---------------------------------------------------------------------------------
 
-class NoProgress : public platform::Progress {
-public:
-    void Setup(int, int, const QString&) override {}
-    void Increment(int) override {}
-    void Update(const QString&, bool) override {}
-    void Finish() override {}
-};
-
-// The photo object reaches only the prompts of its services; any box shown is an error here.
+// The photo object shows a box for any error; here that fails the run.
 class FailingPrompts : public platform::ScriptedPrompts {
 public:
     platform::Answer message(const platform::Message& m) override {
@@ -119,13 +113,23 @@ public:
     bool failed = false;
 };
 
+class NoProgress : public platform::Progress {
+public:
+    void Setup(int, int, const QString&) override {}
+    void Increment(int) override {}
+    void Update(const QString&, bool) override {}
+    void Finish() override {}
+};
+
 int resize(const QStringList& files) {
+    // Settings of our own, so the run leaves the user's alone; the photo reads none.
+    QTemporaryDir settingsDir;
+    platform::SettingsStore settings(settingsDir.filePath(QStringLiteral("settings.sqlite")),
+                                     settingsDir.filePath(QStringLiteral("machine.reg")));
     FailingPrompts prompts;
     platform::QtProcessRunner runner;
     NoProgress progress;
-    alignas(std::max_align_t) unsigned char noSettings[1] = {};
-    platform::Services services{prompts, *reinterpret_cast<platform::SettingsStore*>(noSettings),
-                                runner, progress};
+    platform::Services services{prompts, settings, runner, progress};
     for (const QString& file : files) {
         clsWizImage photo(services);
         photo.Filename(file);
