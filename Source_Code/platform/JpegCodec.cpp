@@ -27,6 +27,7 @@ constexpr J_COLOR_SPACE kEncodeSpace = JCS_EXT_XRGB;
 #endif
 
 constexpr quint64 kMaxPixels = quint64(1) << 28;
+constexpr quint64 kMinScaledPixels = 2'000'000;
 
 Error codecError(const QString& text) {
     return Error(QStringLiteral("ImgX"), text);
@@ -103,7 +104,10 @@ bool runDecode(DecodeState& st) {
     st.cinfo.scale_num = 8;
     st.fullWidth = int(st.cinfo.image_width);
     st.fullHeight = int(st.cinfo.image_height);
-    if (st.maxWidth > 0 && st.fullWidth > st.maxWidth) {
+    // Small pictures are decoded whole: it costs little, and a scaled decode differs most from
+    // a smooth resize where a few pixels carry a large share of the picture.
+    if (st.maxWidth > 0 && st.fullWidth > st.maxWidth &&
+        quint64(st.fullWidth) * quint64(st.fullHeight) >= kMinScaledPixels) {
         const QSize target = sizeForWidth(QSize(st.fullWidth, st.fullHeight), st.maxWidth);
         // The smallest n/8 that still covers the wanted size; libjpeg rounds the scaled size up.
         for (unsigned int n = 1; n < 8; ++n) {
