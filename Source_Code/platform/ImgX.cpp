@@ -122,7 +122,8 @@ void ImgX::progress(int percent, const QString& description) const {
     handler(percent, description, cancel);
     if (!*alive)
         throw imgError(QStringLiteral("The picture was closed during %1").arg(description));
-    if (cancel)
+    // At 100 % the work is done and kept; there is nothing left to cancel.
+    if (cancel && percent < 100)
         throw imgError(QStringLiteral("%1 was cancelled").arg(description));
 }
 

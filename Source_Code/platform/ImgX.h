@@ -57,10 +57,11 @@ public:
 
     // Called during long operations while OptionProgressEvents is set: percent 0..100, a short
     // description of the operation ("Loading", "Resizing", ...) and a cancel flag, false on
-    // entry; setting it true stops the operation, which then throws platform::Error and leaves
-    // the picture as it was. The handler may let window events run. An operation works on its
-    // own copy of the picture and stores the result in the entry that is current when it ends;
-    // an object destroyed meanwhile makes the operation throw without touching it again.
+    // entry; setting it true before 100 % stops the operation, which then throws
+    // platform::Error and leaves the picture as it was. The handler may let window events run. An
+    // operation works on its own copy of the picture and stores the result in the entry that is
+    // current when it ends; an object destroyed meanwhile makes the operation throw without
+    // touching it again.
     using ProgressHandler =
         std::function<void(int percent, const QString& description, bool& cancel)>;
 
@@ -74,7 +75,7 @@ public:
     // Loads a picture file into the current entry and remembers its path as FileName().
     // JPEG and our tour format (recognised by its content, whatever the file's extension, so
     // a tour file named .360 or .ecw loads), and any other format Qt reads. The picture is
-    // loaded as it is stored (no EXIF rotation), as 32-bit RGB.
+    // loaded as it is stored (no EXIF rotation), as 32-bit RGB (ARGB when the file has alpha).
     //
     // maxWidth > 0 bounds the result: a picture wider than maxWidth comes out maxWidth wide,
     // the height following the aspect ratio, as if it had been loaded whole and then passed to
