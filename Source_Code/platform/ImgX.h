@@ -206,7 +206,7 @@ public:
     // Inserts a copy of `source`'s current picture at `position` (0-based; -1 or the count
     // appends). The current entry stays the same picture; in an empty list the new entry
     // becomes current. Returns the new entry's index. Throws for a position out of range or
-    // an empty source.
+    // an empty source. To replace entry k: ListAdd(source, k), then ListRemove(k + 1).
     int ListAdd(const ImgX& source, int position = -1);
     // Makes entry `index` the current picture. Throws when out of range.
     void ListItem(int index);
