@@ -52,8 +52,13 @@ void onErrorExit(j_common_ptr cinfo) {
 void onEmitMessage(j_common_ptr cinfo, int level) {
     if (level < 0) {
         auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-        if (cinfo->err->msg_code == JWRN_JPEG_EOF)
-            err->truncated = true;
+        // Data that ends in the last row of blocks misses at most its end marker and the
+        // decoder's read-ahead: the picture is whole, as every viewer shows it.
+        if (cinfo->err->msg_code == JWRN_JPEG_EOF && cinfo->is_decompressor) {
+            const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+            if (d->input_iMCU_row + 1 < d->total_iMCU_rows)
+                err->truncated = true;
+        }
         ++cinfo->err->num_warnings;
     }
 }

@@ -202,6 +202,16 @@ TEST_F(ImgXTest, BrokenFilesGiveClearErrorsAndLeaveThePicture) {
         EXPECT_EQ(pixel(img, 2, 2), 0xFF0000u) << c.name;
         EXPECT_TRUE(img.FileName().isEmpty());
     }
+    // A file that lacks only its end marker holds the whole picture, and loads.
+    QFile noEnd(path("no-end-marker.jpg"));
+    ASSERT_TRUE(noEnd.open(QIODevice::WriteOnly));
+    noEnd.write(bytes.left(bytes.size() - 2));
+    noEnd.close();
+    ImgX whole, cut;
+    whole.LoadFile(good);
+    cut.LoadFile(noEnd.fileName());
+    EXPECT_EQ(cut.Picture(), whole.Picture());
+
     EXPECT_THROW(ImgX::ImageSize(path("text.jpg")), platform::Error);
     EXPECT_THROW(ImgX::ImageSize(path("missing.jpg")), platform::Error);
     ImgX img;
