@@ -107,26 +107,18 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
         fullSize = image.size();
     } else {
         if (JpegCodec::isJpeg(head)) {
-            // The decoder must not throw through libjpeg: it asks whether to go on instead.
-            const std::shared_ptr<bool> alive = alive_;
-            bool stopped = false;
+            // The decoder must not throw through libjpeg: it asks whether to go on instead, and
+            // throws itself when told to stop (a cancel, or this object closed meanwhile).
             const JpegCodec::RowProgress rows = [&](int percent) noexcept {
-                if (percent >= 100)
-                    return true;
                 try {
-                    progress(percent, loading);
+                    progress(qMin(percent, 99), loading);
                     return true;
                 } catch (...) {
-                    stopped = true;
                     return false;
                 }
             };
             JpegCodec::Decoded d = JpegCodec::decode(
                 data, size, maxWidth, path, progressEvents_ ? rows : JpegCodec::RowProgress());
-            if (!*alive)
-                throw imgError(QStringLiteral("The picture was closed during loading"));
-            if (stopped)
-                throw imgError(QStringLiteral("Loading was cancelled"));
             image = std::move(d.image);
             fullSize = d.fullSize;
         }
