@@ -99,7 +99,8 @@ EOF
 chmod +x "$out/ours/compress"
 run ours "\"\$bench\" build \"\$photos\" \"$out/ours/compress\" \"$out/ours/gallery.ecw\""
 ours=$best_wall
-read -r cwall cpeak <"$out/ours/compressor.txt"
+read -r cwall cpeak < <(awk 'NR == 1 || $1 < w { w = $1 } $2 > p { p = $2 } END { print w, p }' \
+    "$out/ours/compressor.txt")
 
 run imagemagick '
     rm -f "$work/out/im/"*
@@ -142,7 +143,7 @@ run floor '
         --tile-width 1024 --tile-height 1024'
 fl=$best_wall
 
-printf '%-18s %8.2f s %8.0f MB   (inside ours)\n' compressor "$cwall" "$(awk "BEGIN{print $cpeak/1024}")"
+printf '%-18s %8.2f s %8.0f MB   (within ours)\n' compressor "$cwall" "$(awk "BEGIN{print $cpeak/1024}")"
 echo
 echo "output sizes (bytes):"
 for f in ours/gallery.ecw im/gallery.jp2 vs/gallery.jp2 vp/gallery.jp2 fl/gallery.jp2; do

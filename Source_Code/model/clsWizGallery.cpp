@@ -2,11 +2,22 @@
 
 #include "model/FileMoves.h"
 #include "model/XmlValues.h"
+#include "model/modCommon.h"
 #include "model/modOvoCreator_CleanName.h"
+#include "model/modOvoCreator_WriteErsHeader.h"
+#include "model/modOvoCreator_WriteMosaicAlg.h"
+#include "model/modRegistry.h"
+#include "model/wizStrings.h"
+#include "platform/Progress.h"
+#include "platform/Prompts.h"
+#include "platform/Services.h"
+#include "platform/TempFiles.h"
 
 #include <QDomElement>
 #include <QDomNode>
 #include <QDomNodeList>
+#include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamWriter>
 #include <cmath>
 
@@ -190,6 +201,82 @@ bool clsWizGallery::Compress() {
 }
 
 bool clsWizGallery::CompressECW() {
-    // Built by the zoom-gallery build; see CompressECW in the compressor's change.
-    return false;
+    if (compressed_)
+        return false;
+    // A gallery whose photos were never chosen has nothing to build; the project's Compress
+    // reaches it all the same.
+    const int N = Images_.Count();
+    if (N < 1)
+        return false;
+    Uploaded_ = false;
+
+    const QString Program =
+        modRegistry_ReadValue(services_.settings, modRegistry_PelorixKey, QStringLiteral("Program"))
+            .toString();
+    if (Program.isEmpty()) {
+        platform::Message m;
+        m.text = QStringLiteral("No compression program is defined. You will need to specify one "
+                                "in the Program Options.");
+        m.title = App_Title;
+        m.icon = platform::Icon::Information;
+        m.buttons = platform::Buttons::Ok;
+        m.defaultButton = platform::Answer::Ok;
+        services_.prompts.message(m);
+        return false;
+    }
+
+    platform::Progress& progress = services_.progress;
+    progress.Setup(0, N - 1,
+                   QStringLiteral("Please wait while ") + App_Title +
+                       QStringLiteral(" creates the import files..."));
+    QStringList headers;
+    QString algorithm;
+    try {
+        for (int k = 1; k <= N; ++k) {
+            Images_.element(k)->ResizeImage(TargetSize_);
+            progress.Increment(1);
+        }
+
+        // Row by row from the top left; the position does not depend on Rows. The cell is the
+        // same for every photo, since nothing changes the photos from here on.
+        const int W = MaxImageWidth();
+        const int H = MaxImageHeight();
+        int row = 1;
+        int column = 1;
+        for (int k = 1; k <= N; ++k) {
+            headers << modOvoCreator_WriteErsHeader(*Images_.element(k), W, H, row, column);
+            if (column == Columns_) {
+                column = 1;
+                ++row;
+            } else {
+                ++column;
+            }
+        }
+        algorithm = modOvoCreator_WriteMosaicAlg(headers, W, H, Rows_, Columns_);
+
+        progress.Update(QStringLiteral("Please wait while ") + App_Title +
+                            QStringLiteral(" compresses your images..."),
+                        false);
+        // The compressor makes the output itself: the name is reserved, not created.
+        const QString output = platform::TempFiles::reserveName(QStringLiteral(".ecw"));
+        modCommon_ShellAndWait(services_.runner, Program,
+                               {algorithm, QStringLiteral("-nowait"), QStringLiteral("-o"), output,
+                                QStringLiteral("-rgb"), QStringLiteral("-c"), QStringLiteral("25"),
+                                QStringLiteral("-e"), QStringLiteral("internet")},
+                               platform::WindowStyle::Normal);
+        if (QFileInfo::exists(output)) {
+            compressed_ = true;
+            Source_ = output; // not through the property: Uploaded is already false
+        }
+    } catch (...) {
+        // The error goes to the caller; the progress window does not stay behind.
+        progress.Finish();
+        throw;
+    }
+
+    for (const QString& header : headers)
+        QFile::remove(header);
+    QFile::remove(algorithm);
+    progress.Finish();
+    return compressed_;
 }

@@ -120,7 +120,17 @@ public:
     // A zoom gallery runs CompressECW and gives its result; a tour does nothing and gives true;
     // any other type gives false.
     bool Compress();
-    // Builds a zoom gallery's image from its photos when it is not built yet.
+    // Builds a zoom gallery's image from its photos when it is not built yet: every photo
+    // shrunk into a JPEG copy (ResizeImage with TargetSize, kept afterwards), one raster header
+    // per photo placed row by row on a grid of MaxImageWidth x MaxImageHeight cells and one
+    // mosaic algorithm in the private temporary folder, then the compressor named by the setting
+    // "Program" run on them and waited for; the progress window shows the steps. True when the
+    // image was made: the gallery is then compressed and Source is the new ".ecw" file in the
+    // temporary folder. False, with nothing changed, for a built gallery or one without photos;
+    // false after the "No compression program is defined..." box when "Program" is empty; false
+    // when the compressor made no file. The headers and the algorithm are deleted once the
+    // compressor has run. An error before that (a file that cannot be written, a compressor that
+    // cannot be started) closes the progress window and passes to the caller.
     bool CompressECW();
 
 private:

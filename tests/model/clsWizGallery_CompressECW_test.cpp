@@ -1,0 +1,234 @@
+// The zoom-gallery build with the real compressor stand-in.
+#include "model/clsWizGallery.h"
+#include "model/modRegistry.h"
+#include "model/wizStrings.h"
+#include "platform/Error.h"
+#include "platform/TempFiles.h"
+#include "support/Photos.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = testsupport::RecordingProgress::Kind;
+
+const QString compressor = QStringLiteral(ROAMCRAFT_BIN_DIR "/roamcraft-ecw-compress");
+
+// The real runner, recording what it was asked to run and what was on disk at that moment.
+class WatchingRunner : public platform::ProcessRunner {
+public:
+    int runAndWait(const QString& theProgram, const QStringList& theArguments,
+                   platform::WindowStyle theStyle) override {
+        program = theProgram;
+        arguments = theArguments;
+        style = theStyle;
+        outputExistedBefore = arguments.size() > 3 && QFileInfo::exists(arguments[3]);
+        if (!arguments.isEmpty()) {
+            QFile alg(arguments[0]);
+            if (alg.open(QIODevice::ReadOnly))
+                algorithm = alg.readAll();
+        }
+        return real.runAndWait(program, arguments, style);
+    }
+
+    platform::QtProcessRunner real;
+    QString program;
+    QStringList arguments;
+    platform::WindowStyle style = platform::WindowStyle::Hidden;
+    bool outputExistedBefore = true;
+    QByteArray algorithm;
+};
+
+// The files of a kind in the private temporary folder.
+QStringList temporary(const QString& pattern) {
+    return QDir(platform::TempFiles::folder()).entryList({pattern}, QDir::Files);
+}
+
+QImage decode(const QString& file) {
+    const QString png = file + QStringLiteral(".png");
+    QProcess p;
+    p.start(QStringLiteral("opj_decompress"),
+            {QStringLiteral("-i"), file, QStringLiteral("-o"), png});
+    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QImage image(png);
+    QFile::remove(png);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+class CompressECW : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setProgram(compressor);
+        gallery.GalType(0);
+        gallery.TargetSize(200);
+        gallery.Rows(2);
+        gallery.Columns(3);
+    }
+
+    void setProgram(const QString& program) {
+        modRegistry_WriteValue(env.settings, modRegistry_PelorixKey, QStringLiteral("Program"),
+                               program, 1);
+    }
+
+    // Five photos for a 2 x 3 grid: landscape ones shrink to 200 wide, portrait ones to 150.
+    void addFivePhotos() {
+        const QSize sizes[] = {{300, 200}, {200, 300}, {180, 120}, {400, 300}, {120, 160}};
+        int k = 0;
+        for (const QSize s : sizes) {
+            const QString file = testsupport::writePhoto(
+                env.dir.path(), QStringLiteral("photo %1.jpg").arg(++k), s.width(), s.height());
+            gallery.Image(gallery.NewImage())->Filename(file);
+        }
+    }
+
+    testsupport::TestEnv env;
+    WatchingRunner runner;
+    platform::Services services{env.prompts, env.settings, runner, env.progress};
+    clsWizGallery gallery{services};
+};
+
+} // namespace
+
+TEST_F(CompressECW, BuildsTheMosaicOfTheGridAndCleansUp) {
+    addFivePhotos();
+    gallery.Uploaded(true);
+    ASSERT_TRUE(gallery.CompressECW());
+
+    EXPECT_TRUE(env.prompts.shown().empty()) << env.prompts.messages().join('\n').toStdString();
+    EXPECT_TRUE(gallery.compressed());
+    EXPECT_FALSE(gallery.Uploaded());
+
+    // The command line, with the output named but not yet made.
+    EXPECT_EQ(runner.program, compressor);
+    ASSERT_EQ(runner.arguments.size(), 9);
+    EXPECT_TRUE(runner.arguments[0].endsWith(QStringLiteral(".alg")));
+    EXPECT_EQ(runner.arguments.mid(1, 2), QStringList({"-nowait", "-o"}));
+    EXPECT_EQ(runner.arguments.mid(4), QStringList({"-rgb", "-c", "25", "-e", "internet"}));
+    EXPECT_FALSE(runner.outputExistedBefore);
+    EXPECT_EQ(runner.style, platform::WindowStyle::Normal);
+    EXPECT_EQ(runner.algorithm.count("\r\n"), 31 + 57 * 5 + 2);
+
+    // Source is the image, in the private temporary folder; headers and algorithm are gone.
+    EXPECT_EQ(gallery.Source(), runner.arguments[3]);
+    EXPECT_TRUE(gallery.Source().endsWith(QStringLiteral(".ecw")));
+    EXPECT_EQ(QFileInfo(gallery.Source()).absolutePath(), platform::TempFiles::folder());
+    EXPECT_TRUE(temporary(QStringLiteral("*.ers")).isEmpty());
+    EXPECT_TRUE(temporary(QStringLiteral("*.alg")).isEmpty());
+
+    // Cells of (200 + 5) x (225 + 5); each photo's copy centred in its cell, row by row.
+    const int W = 205, H = 230;
+    const QImage mosaic = decode(gallery.Source());
+    ASSERT_EQ(mosaic.size(), QSize(3 * W, 2 * H));
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        const auto photo = gallery.Image(k);
+        ASSERT_TRUE(QFileInfo::exists(photo->Filename360())) << "resized copy kept";
+        const QImage copy(photo->Filename360());
+        ASSERT_EQ(copy.size(), QSize(photo->width(), photo->Height()));
+        const int r = (k - 1) / 3, c = (k - 1) % 3;
+        const QPoint at(int(std::ceil((W - copy.width()) / 2.0 - 0.5)) + W * c,
+                        int(std::ceil((H - copy.height()) / 2.0 - 0.5)) + H * r);
+        EXPECT_LT(testsupport::meanDifference(mosaic.copy(QRect(at, copy.size())), copy), 4.0);
+        // White on both sides of the photo.
+        EXPECT_GT(qGray(mosaic.pixel(W * c + 1, at.y() + copy.height() / 2)), 240);
+        EXPECT_GT(qGray(mosaic.pixel(W * (c + 1) - 2, at.y() + copy.height() / 2)), 240);
+    }
+    EXPECT_GT(qGray(mosaic.pixel(W * 2 + W / 2, H + H / 2)), 240) << "the empty cell is white";
+
+    // The progress window: set up, one step per photo, the compressor's message, closed.
+    const auto& calls = env.progress.calls();
+    ASSERT_EQ(calls.size(), 8u);
+    EXPECT_EQ(calls[0].kind, Kind::Setup);
+    EXPECT_EQ(calls[0].minimum, 0);
+    EXPECT_EQ(calls[0].maximum, 4);
+    EXPECT_EQ(calls[0].message,
+              QStringLiteral("Please wait while Pelorix Roamcraft creates the import files..."));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(calls[i].kind, Kind::Increment);
+    EXPECT_EQ(calls[6].kind, Kind::Update);
+    EXPECT_EQ(calls[6].message,
+              QStringLiteral("Please wait while Pelorix Roamcraft compresses your images..."));
+    EXPECT_FALSE(calls[6].showProgress);
+    EXPECT_EQ(calls[7].kind, Kind::Finish);
+
+    // A built gallery is not built again, and nothing about it changes.
+    const QString source = gallery.Source();
+    gallery.Uploaded(true);
+    env.progress.clear();
+    runner.program.clear();
+    EXPECT_FALSE(gallery.CompressECW());
+    EXPECT_TRUE(gallery.Uploaded());
+    EXPECT_EQ(gallery.Source(), source);
+    EXPECT_TRUE(env.progress.calls().empty());
+    EXPECT_TRUE(runner.program.isEmpty());
+}
+
+TEST_F(CompressECW, CompressorThatWritesNothingLeavesTheGalleryUnbuilt) {
+    addFivePhotos();
+    gallery.Source(QStringLiteral("/earlier/Lounge.ecw"));
+    setProgram(QStringLiteral("/bin/true"));
+    EXPECT_FALSE(gallery.CompressECW());
+    EXPECT_FALSE(gallery.compressed());
+    EXPECT_EQ(gallery.Source(), QStringLiteral("/earlier/Lounge.ecw"));
+    EXPECT_TRUE(env.prompts.shown().empty());
+    EXPECT_TRUE(temporary(QStringLiteral("*.ers")).isEmpty());
+    EXPECT_TRUE(temporary(QStringLiteral("*.alg")).isEmpty());
+    EXPECT_TRUE(temporary(QStringLiteral("*.ecw")).isEmpty());
+    EXPECT_EQ(temporary(QStringLiteral("*.jpg")).size(), 5) << "resized copies kept";
+    EXPECT_EQ(env.progress.calls().back().kind, Kind::Finish);
+}
+
+TEST_F(CompressECW, MissingProgramIsReportedAndNothingIsWritten) {
+    addFivePhotos();
+    gallery.Uploaded(true);
+    setProgram(QString());
+    EXPECT_FALSE(gallery.CompressECW());
+    ASSERT_EQ(env.prompts.shown().size(), 1u);
+    const platform::Message& box = env.prompts.shown()[0].message;
+    EXPECT_EQ(box.text, QStringLiteral("No compression program is defined. You will need to "
+                                       "specify one in the Program Options."));
+    EXPECT_EQ(box.title, App_Title);
+    EXPECT_EQ(box.icon, platform::Icon::Information);
+    EXPECT_EQ(box.buttons, platform::Buttons::Ok);
+    EXPECT_FALSE(gallery.Uploaded());
+    EXPECT_FALSE(gallery.compressed());
+    EXPECT_TRUE(env.progress.calls().empty());
+    EXPECT_TRUE(QDir(platform::TempFiles::folder()).isEmpty());
+}
+
+TEST_F(CompressECW, GalleryWithoutPhotosIsNotBuilt) {
+    gallery.Uploaded(true);
+    EXPECT_FALSE(gallery.CompressECW());
+    EXPECT_TRUE(env.prompts.shown().empty());
+    EXPECT_TRUE(env.progress.calls().empty());
+    EXPECT_TRUE(runner.program.isEmpty());
+    EXPECT_TRUE(gallery.Uploaded());
+    EXPECT_TRUE(QDir(platform::TempFiles::folder()).isEmpty());
+}
+
+TEST_F(CompressECW, CompressorThatCannotStartClosesTheProgressAndPassesTheError) {
+    addFivePhotos();
+    setProgram(env.path(QStringLiteral("no such compressor")));
+    EXPECT_THROW(gallery.CompressECW(), platform::Error);
+    EXPECT_FALSE(gallery.compressed());
+    EXPECT_EQ(env.progress.calls().back().kind, Kind::Finish);
+}
+
+TEST_F(CompressECW, CompressorPathWithBlanksAndDashes) {
+    const QString folder = env.path(QStringLiteral("Program Files/-ecw compress"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/ecw compress");
+    ASSERT_TRUE(QFile::link(compressor, program));
+    setProgram(program);
+    addFivePhotos();
+    EXPECT_TRUE(gallery.CompressECW());
+    EXPECT_TRUE(QFileInfo(gallery.Source()).size() > 0);
+}
