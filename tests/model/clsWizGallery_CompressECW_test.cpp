@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,20 @@ public:
             QFile alg(arguments[0]);
             if (alg.open(QIODevice::ReadOnly))
                 algorithm = alg.readAll();
+            // The registration of each header named by the algorithm's red streams.
+            placements.clear();
+            static const QRegularExpression dataset(
+                QStringLiteral("Type        = Red\r\n[^\r]*\r\nDataset = \"([^\"]*)\""));
+            for (const auto& m : dataset.globalMatch(QString::fromUtf8(algorithm))) {
+                QFile ers(m.captured(1));
+                if (!ers.open(QIODevice::ReadOnly))
+                    continue;
+                const QString text = QString::fromUtf8(ers.readAll());
+                static const QRegularExpression at(
+                    QStringLiteral("MetersX = ([^\r]*)\r\nMetersY = ([^\r]*)\r\n"));
+                const auto a = at.match(text);
+                placements << a.captured(1) + QLatin1Char(',') + a.captured(2);
+            }
         }
         return real.runAndWait(program, arguments, style);
     }
@@ -44,6 +59,7 @@ public:
     platform::WindowStyle style = platform::WindowStyle::Hidden;
     bool outputExistedBefore = true;
     QByteArray algorithm;
+    QStringList placements; // "MetersX,MetersY" of each photo, in photo order
 };
 
 // The files of a kind in the private temporary folder.
@@ -231,4 +247,34 @@ TEST_F(CompressECW, CompressorPathWithBlanksAndDashes) {
     addFivePhotos();
     EXPECT_TRUE(gallery.CompressECW());
     EXPECT_TRUE(QFileInfo(gallery.Source()).size() > 0);
+}
+
+TEST_F(CompressECW, PhotosFillTheGridRowByRowWhateverTheRows) {
+    // Photos of 100 x 100 in cells of 102 x 102: each photo's corner is (1, 1) inside its cell.
+    const struct {
+        int photos, rows, columns;
+        QStringList placed;
+    } cases[] = {
+        {7, 2, 3, {"1,1", "103,1", "205,1", "1,103", "103,103", "205,103", "1,205"}},
+        {3, 1, 0, {"1,1", "103,1", "205,1"}},
+        {2, 5, 1, {"1,1", "1,103"}},
+    };
+    setProgram(QStringLiteral("/bin/true"));
+    const QString photo =
+        testsupport::writePhoto(env.dir.path(), QStringLiteral("square.jpg"), 100, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.photos);
+        clsWizGallery g(services);
+        g.TargetSize(200);
+        g.Rows(c.rows);
+        g.Columns(c.columns);
+        for (int k = 0; k < c.photos; ++k)
+            g.Image(g.NewImage())->Filename(photo);
+        EXPECT_FALSE(g.CompressECW());
+        EXPECT_EQ(runner.placements, c.placed);
+        EXPECT_TRUE(runner.algorithm.contains(QStringLiteral("MetersX = %1\r\nMetersY = %2\r\n")
+                                                  .arg(102 * c.columns)
+                                                  .arg(102 * c.rows)
+                                                  .toUtf8()));
+    }
 }
