@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace platform {
@@ -129,6 +130,11 @@ ErMapperBlock parseErMapperText(QByteArrayView text, const QString& fileName) {
 }
 
 ErMapperBlock readErMapperFile(const QString& path) {
+    // Only a regular file: a device or a pipe could be endless or never answer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw Error(QStringLiteral("ER Mapper file"),
+                    QStringLiteral("cannot read %1: it is not a regular file").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("ER Mapper file"),

@@ -42,8 +42,8 @@ struct ErMapperBlock {
 // text that is not UTF-8, or a nesting deeper than 64 blocks.
 ErMapperBlock parseErMapperText(QByteArrayView text, const QString& fileName);
 
-// Reads and parses a file of at most 16 MB; throws platform::Error when it cannot be read,
-// is larger, or does not parse.
+// Reads and parses a regular file of at most 16 MB; throws platform::Error when it cannot be
+// read, is something else (a folder, a device), is larger, or does not parse.
 ErMapperBlock readErMapperFile(const QString& path);
 
 // A value without its surrounding double quotes: everything between the first and the last

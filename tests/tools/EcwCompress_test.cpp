@@ -251,6 +251,8 @@ TEST_F(EcwCompress, BadInputGivesOneLineAndNoOutput) {
     QFile::resize(cut, QFileInfo(cut).size() / 2);
     const QString truncated =
         writeAlg(path("cut.alg"), {writeErs(path("cut.ers"), cut, 640, 480, 0, 0)}, 640, 480);
+    const QString folderPicture = writeAlg(
+        path("folder.alg"), {writeErs(path("folder.ers"), dir.path(), 64, 48, 0, 0)}, 64, 48);
     const QString open = path("open.alg");
     writeText(open, {QStringLiteral("Algorithm Begin"), QStringLiteral("Surface Begin"),
                      QStringLiteral("Surface End")});
@@ -272,6 +274,9 @@ TEST_F(EcwCompress, BadInputGivesOneLineAndNoOutput) {
         {"line that is no entry", systemArguments(garbage, out), "line 2"},
         {"header naming a missing picture", systemArguments(missingPicture, out), "gone.jpg"},
         {"truncated picture", systemArguments(truncated, out), "cut.jpg"},
+        {"picture that is a folder", systemArguments(folderPicture, out), "not a regular file"},
+        {"algorithm that is a device", systemArguments(QStringLiteral("/dev/zero"), out),
+         "not a regular file"},
         {"unknown option", systemArguments(good, out) << QStringLiteral("-fast"),
          "unknown option -fast"},
         {"missing -o", {good, QStringLiteral("-nowait")}, "no output file"},

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -18,6 +19,9 @@ constexpr int bandOffset[3] = {2, 1, 0};
 #else
 constexpr int bandOffset[3] = {1, 2, 3};
 #endif
+
+// No photo file comes near this; a larger one is refused rather than read into memory.
+constexpr qint64 maxPictureFile = qint64(1) << 30;
 
 [[noreturn]] void fail(const QString& what) {
     throw platform::Error(QStringLiteral("roamcraft-ecw-compress"), what);
@@ -42,6 +46,11 @@ MosaicPictures::~MosaicPictures() {
 
 void MosaicPictures::checkReadable() const {
     for (const MosaicLayer& layer : plan_.layers) {
+        const QFileInfo info(layer.jpegPath);
+        if (info.exists() && !info.isFile())
+            fail(pictureError(layer, QStringLiteral("it is not a regular file")));
+        if (info.size() > maxPictureFile)
+            fail(pictureError(layer, QStringLiteral("the file is larger than 1 GB")));
         QImageReader reader(layer.jpegPath);
         if (!reader.size().isValid())
             fail(pictureError(layer, reader.errorString()));
