@@ -1,0 +1,55 @@
+#include "shell/OptionsValues.h"
+
+#include "platform/Error.h"
+#include "shell/SettingsAccess.h"
+
+namespace {
+
+QString text(SettingsAccess& settings, const char* name) {
+    return settings.ReadValue(kPelorixKey, QString::fromLatin1(name)).toString();
+}
+
+int checkBox(SettingsAccess& settings, const char* name, int missing) {
+    const QVariant value = settings.ReadValue(kPelorixKey, QString::fromLatin1(name));
+    if (!value.isValid() || value.toString().isEmpty())
+        return missing;
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    if (!ok)
+        throw platform::Error(QStringLiteral("frmOptions"), QStringLiteral("Type mismatch"));
+    if (number < 0 || number > 2)
+        throw platform::Error(QStringLiteral("frmOptions"),
+                              QStringLiteral("Invalid property value"));
+    return number;
+}
+
+} // namespace
+
+OptionsValues OptionsValues::Read(SettingsAccess& settings) {
+    OptionsValues v;
+    v.UserName = text(settings, "UserName");
+    v.Password = text(settings, "Password");
+    v.Program = text(settings, "Program");
+    v.Program2 = text(settings, "Program2");
+    v.SaveDir = text(settings, "SaveDir");
+    v.ImageDir = text(settings, "ImageDir");
+    v.DefaultServer = text(settings, "DefaultServer");
+    v.ShowWizardAtStartup = checkBox(settings, "ShowWizardAtStartup", 1);
+    v.HidePreview = checkBox(settings, "HidePreview", 0);
+    return v;
+}
+
+void OptionsValues::Write(SettingsAccess& settings) const {
+    const auto put = [&](const char* name, const QVariant& value, int type) {
+        settings.WriteValue(kPelorixKey, QString::fromLatin1(name), value, type);
+    };
+    put("UserName", UserName, 1);
+    put("Password", Password, 1);
+    put("SaveDir", SaveDir, 1);
+    put("ImageDir", ImageDir, 1);
+    put("Program", Program, 1);
+    put("Program2", Program2, 1);
+    put("DefaultServer", DefaultServer, 1);
+    put("ShowWizardAtStartup", ShowWizardAtStartup, 4);
+    put("HidePreview", HidePreview, 4);
+}
