@@ -14,7 +14,8 @@ int QtProcessRunner::runAndWait(const QString& program, const QStringList& argum
     process.setProgram(program);
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    // The program runs unattended: it must not wait for input from the user's terminal.
+    process.setStandardInputFile(QProcess::nullDevice());
 
     // Wait in a local event loop so that other windows and timers keep running meanwhile.
     QEventLoop loop;

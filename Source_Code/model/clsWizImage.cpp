@@ -1,0 +1,121 @@
+#include "model/clsWizImage.h"
+
+#include "model/modCommon.h"
+#include "platform/ImgX.h"
+#include "platform/Services.h"
+#include "platform/TempFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+// The widest a portrait (or square) picture may be when a landscape one may be `maxWidth`.
+int portraitLimit(int maxWidth) {
+    return int(std::nearbyint(maxWidth * 3.0 / 4.0));
+}
+
+bool fileExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+clsWizImage::clsWizImage(platform::Services& services)
+    : services_(services)
+    , Img_(std::make_unique<platform::ImgX>()) {}
+
+clsWizImage::~clsWizImage() = default;
+
+void clsWizImage::Filename(const QString& vData) {
+    if (!fileExists(vData))
+        return;
+    // The absolute path stands for the system's short path of the file.
+    Filename_ = QFileInfo(vData).absoluteFilePath();
+    const QSize size = platform::ImgX::ImageSize(Filename_);
+    width_ = size.width();
+    Height_ = size.height();
+}
+
+int clsWizImage::width() const {
+    return Loaded_ ? Img_->Width() : width_;
+}
+
+int clsWizImage::Height() const {
+    return Loaded_ ? Img_->Height() : Height_;
+}
+
+bool clsWizImage::isLandscape() const {
+    if (width_ <= 0 || Height_ <= 0)
+        return true;
+    return width() > Height();
+}
+
+void clsWizImage::ResizeImage(int MaxWidth) {
+    QString created;
+    try {
+        // The orientation decides the limit, and is judged on the picture as loaded from the
+        // file; knowing it before the load lets the decoder shrink the photo while it decodes.
+        bool landscape = true;
+        if (width_ > 0 && Height_ > 0) {
+            if (Loaded_) {
+                const QSize size = platform::ImgX::ImageSize(Filename_);
+                landscape = size.width() > size.height();
+            } else {
+                landscape = width_ > Height_;
+            }
+        }
+        const int limit = landscape ? MaxWidth : portraitLimit(MaxWidth);
+        Img_->LoadFile(Filename_, limit);
+
+        ProcessedFile_ = platform::TempFiles::createFile(QStringLiteral(".jpg"));
+        created = ProcessedFile_;
+        Img_->SetOption(platform::ImgX::OptionJpegQuality, 100);
+        Img_->SaveFile(ProcessedFile_, platform::ImgX::FormatJpeg, 24);
+        Loaded_ = true;
+    } catch (const std::exception& e) {
+        // No empty placeholder is left behind under the name of a copy that was never written.
+        if (!created.isEmpty() && QFileInfo(created).size() == 0)
+            QFile::remove(created);
+        modCommon_ShowError(services_.prompts, QStringLiteral("clsImage: ResizeImage"), e);
+    }
+}
+
+bool clsWizImage::LoadImage(const QString& theFilename) {
+    if (Loaded_)
+        return true;
+    Loaded_ = false;
+    try {
+        if (fileExists(theFilename))
+            Filename_ = theFilename;
+        const int limit = isLandscape() ? 480 : portraitLimit(480);
+        Img_->LoadFile(Filename360(), limit);
+        Loaded_ = true;
+        return true;
+    } catch (const std::exception& e) {
+        modCommon_ShowError(services_.prompts, QStringLiteral("clsImage: LoadImage"), e);
+        return false;
+    }
+}
+
+std::unique_ptr<platform::ImgX> clsWizImage::ImgThumbnail() const {
+    auto thumbnail = std::make_unique<platform::ImgX>();
+    if (Loaded_) {
+        thumbnail->Copy(*Img_);
+        thumbnail->Resize(isLandscape() ? 80 : 60);
+    } else {
+        thumbnail->Blank(80, 60, 0xFFFFFF);
+    }
+    return thumbnail;
+}
+
+std::unique_ptr<clsWizImage> clsWizImage::Clone() const {
+    auto copy = std::make_unique<clsWizImage>(services_);
+    copy->Filename(Filename_);
+    copy->OffsetX(OffsetX_);
+    copy->OffsetY(OffsetY_);
+    if (Deleted_)
+        copy->Delete();
+    return copy;
+}

@@ -1,0 +1,99 @@
+#include "model/frmPleaseWait.h"
+
+#include "model/modCommon.h"
+#include "model/wizStrings.h"
+#include "platform/Error.h"
+#include "platform/Prompts.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <algorithm>
+#include <climits>
+
+namespace {
+// Twips to pixels (15 twips to a pixel).
+constexpr int px(int twips) {
+    return twips / 15;
+}
+} // namespace
+
+frmPleaseWait::frmPleaseWait(platform::Prompts& prompts, QWidget* parent)
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , prompts_(prompts)
+    , lblImageName_(new QLabel(this))
+    , ctlProgress_(new QProgressBar(this)) {
+    setObjectName(QStringLiteral("frmPleaseWait"));
+    // A thin line in place of the dialog border that a window without a title bar has.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setFixedSize(px(5415), px(540));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    lblImageName_->setObjectName(QStringLiteral("lblImageName"));
+    lblImageName_->setGeometry(px(120), px(0), px(5175), px(255));
+    lblImageName_->setAttribute(Qt::WA_TranslucentBackground);
+
+    ctlProgress_->setObjectName(QStringLiteral("ctlProgress"));
+    ctlProgress_->setGeometry(px(120), px(240), px(5175), px(255));
+    ctlProgress_->setTextVisible(false);
+}
+
+void frmPleaseWait::Setup(int theMinimum, int theMaximum, const QString& theMessage) {
+    const int maximum = theMaximum > INT_MAX - 2 ? INT_MAX : theMaximum + 2;
+    ctlProgress_->setRange(theMinimum, std::max(theMinimum, maximum));
+    ctlProgress_->setValue(theMinimum);
+    ctlProgress_->setVisible(true);
+    lblImageName_->setText(theMessage);
+    IsSetup_ = true;
+    modCommon_SetTopMost(this, false);
+    if (!isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    show();
+}
+
+void frmPleaseWait::Increment(int inc) {
+    if (IsSetup_) {
+        const long long value = static_cast<long long>(ctlProgress_->value()) + inc;
+        if (value < ctlProgress_->minimum() || value > ctlProgress_->maximum())
+            throw platform::Error(QStringLiteral("frmPleaseWait"),
+                                  QStringLiteral("Invalid property value"));
+        ctlProgress_->setValue(static_cast<int>(value));
+    } else {
+        showNotSetUp();
+    }
+    QCoreApplication::processEvents();
+}
+
+void frmPleaseWait::Update(const QString& theMessage, bool showProgress) {
+    if (IsSetup_) {
+        if (!theMessage.isEmpty())
+            lblImageName_->setText(theMessage);
+        ctlProgress_->setVisible(showProgress);
+    } else {
+        showNotSetUp();
+    }
+    QCoreApplication::processEvents();
+}
+
+void frmPleaseWait::Finish() {
+    IsSetup_ = false;
+    close();
+}
+
+void frmPleaseWait::showNotSetUp() {
+    platform::Message m;
+    m.text = QStringLiteral("You must setup the form first");
+    m.title = App_Title;
+    m.icon = platform::Icon::None;
+    m.buttons = platform::Buttons::Ok;
+    m.defaultButton = platform::Answer::Ok;
+    prompts_.message(m);
+}

@@ -1,0 +1,609 @@
+#include "platform/ImgX.h"
+
+#include "platform/Error.h"
+#include "platform/JpegCodec.h"
+#include "platform/TourImageFile.h"
+#include "platform/TourScramble.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+Error imgError(const QString& text) {
+    return Error(QStringLiteral("ImgX"), text);
+}
+
+QRgb toRgb(ColorRef c) {
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// Pictures are kept in one of two formats: RGB32 when opaque, premultiplied ARGB32 when they
+// carry alpha; both are what QPainter draws fastest.
+QImage normalised(const QImage& image) {
+    if (image.format() == QImage::Format_RGB32 ||
+        image.format() == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
+// Applies a lookup table to the colour channels, keeping alpha.
+QImage applyTables(const QImage& image, const std::array<std::array<uchar, 256>, 3>& lut) {
+    const bool alpha = image.hasAlphaChannel();
+    QImage work = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < work.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(work.scanLine(y));
+        for (int x = 0; x < work.width(); ++x) {
+            const QRgb p = row[x];
+            row[x] = qRgba(lut[0][qRed(p)], lut[1][qGreen(p)], lut[2][qBlue(p)], qAlpha(p));
+        }
+    }
+    return normalised(work);
+}
+
+uchar clampLevel(double v) {
+    return uchar(std::clamp(std::lround(v), 0L, 255L));
+}
+
+QImage smoothResize(const QImage& image, QSize size) {
+    if (image.size() == size)
+        return image;
+    return normalised(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+QByteArray readHead(const QString& path, int bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw imgError(QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
+    return f.read(bytes);
+}
+
+} // namespace
+
+ImgX::ImgX()
+    : alive_(std::make_shared<bool>(true)) {}
+
+ImgX::~ImgX() {
+    *alive_ = false;
+}
+
+QImage& ImgX::current() {
+    if (images_.empty()) {
+        images_.emplace_back();
+        current_ = 0;
+    }
+    return images_[size_t(current_)];
+}
+
+const QImage& ImgX::currentOrThrow(const char* operation) const {
+    if (current_ < 0 || images_[size_t(current_)].isNull())
+        throw imgError(QStringLiteral("There is no picture to %1").arg(QLatin1String(operation)));
+    return images_[size_t(current_)];
+}
+
+void ImgX::setCurrent(QImage image) {
+    current() = normalised(image);
+}
+
+void ImgX::progress(int percent, const QString& description) const {
+    if (!progressEvents_ || !progressHandler_)
+        return;
+    // The handler may let window events run; keep what is needed to tell afterwards whether
+    // this object still exists.
+    const std::shared_ptr<bool> alive = alive_;
+    const ProgressHandler handler = progressHandler_;
+    bool cancel = false;
+    handler(percent, description, cancel);
+    if (!*alive)
+        throw imgError(QStringLiteral("The picture was closed during %1").arg(description));
+    if (cancel)
+        throw imgError(QStringLiteral("%1 was cancelled").arg(description));
+}
+
+void ImgX::SetProgressHandler(ProgressHandler handler) {
+    progressHandler_ = std::move(handler);
+}
+
+// --- Loading ------------------------------------------------------------------------------
+
+void ImgX::LoadFile(const QString& path, int maxWidth) {
+    const QString loading = QStringLiteral("Loading");
+    progress(0, loading);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw imgError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    const qint64 size = file.size();
+    if (size <= 0)
+        throw imgError(QStringLiteral("%1 is empty, not a picture").arg(path));
+    // Mapping spares a copy of a large photo; a file that cannot be mapped is read.
+    QByteArray content;
+    const char* data = reinterpret_cast<const char*>(file.map(0, size));
+    if (!data) {
+        content = file.readAll();
+        if (content.size() != size)
+            throw imgError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        data = content.constData();
+    }
+    const QByteArray head = QByteArray::fromRawData(data, qsizetype(qMin<qint64>(size, 64)));
+
+    QImage image;
+    QSize fullSize;
+    if (TourImageFile::isTourImage(head)) {
+        image = TourImageFile::decode(QByteArray::fromRawData(data, qsizetype(size)), path);
+        fullSize = image.size();
+    } else {
+        if (JpegCodec::isJpeg(head)) {
+            // The decoder must not throw through libjpeg: it asks whether to go on instead.
+            const std::shared_ptr<bool> alive = alive_;
+            bool stopped = false;
+            const JpegCodec::RowProgress rows = [&](int percent) noexcept {
+                if (percent >= 100)
+                    return true;
+                try {
+                    progress(percent, loading);
+                    return true;
+                } catch (...) {
+                    stopped = true;
+                    return false;
+                }
+            };
+            JpegCodec::Decoded d =
+                JpegCodec::decode(data, qsizetype(size), maxWidth, path,
+                                  progressEvents_ ? rows : JpegCodec::RowProgress());
+            if (!*alive)
+                throw imgError(QStringLiteral("The picture was closed during loading"));
+            if (stopped)
+                throw imgError(QStringLiteral("Loading was cancelled"));
+            image = std::move(d.image);
+            fullSize = d.fullSize;
+        }
+        if (image.isNull()) {
+            // Any other format Qt reads, and the JPEG colour spaces libjpeg does not turn into
+            // RGB.
+            QBuffer buffer;
+            buffer.setData(QByteArray::fromRawData(data, qsizetype(size)));
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            reader.setDecideFormatFromContent(true);
+            reader.setAutoTransform(false);
+            image = reader.read();
+            if (image.isNull())
+                throw imgError(QStringLiteral("%1 is not a readable picture: %2")
+                                   .arg(path, reader.errorString()));
+            fullSize = image.size();
+        }
+    }
+    if (maxWidth > 0 && fullSize.width() > maxWidth)
+        image = smoothResize(image, JpegCodec::sizeForWidth(fullSize, maxWidth));
+    setCurrent(std::move(image));
+    fileName_ = path;
+    progress(100, loading);
+}
+
+void ImgX::LoadPicture(const QImage& picture) {
+    if (picture.isNull())
+        throw imgError(QStringLiteral("There is no picture to load"));
+    setCurrent(picture);
+    fileName_.clear();
+}
+
+void ImgX::LoadPicture(const QPixmap& picture) {
+    if (picture.isNull())
+        throw imgError(QStringLiteral("There is no picture to load"));
+    LoadPicture(picture.toImage());
+}
+
+QSize ImgX::ImageSize(const QString& path) {
+    const QByteArray head = readHead(path, TourImageFile::kHeaderSize);
+    if (TourImageFile::isTourImage(head))
+        return TourImageFile::readSize(head, path);
+    QImageReader reader;
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    reader.setFileName(path);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw imgError(
+            QStringLiteral("%1 is not a readable picture: %2").arg(path, reader.errorString()));
+    return size;
+}
+
+void ImgX::Copy(const ImgX& source) {
+    const QImage picture = source.currentOrThrow("copy");
+    const QString name = source.fileName_;
+    setCurrent(picture);
+    fileName_ = name;
+}
+
+// --- Size and access ----------------------------------------------------------------------
+
+int ImgX::Width() const {
+    return current_ < 0 ? 0 : images_[size_t(current_)].width();
+}
+
+int ImgX::Height() const {
+    return current_ < 0 ? 0 : images_[size_t(current_)].height();
+}
+
+bool ImgX::IsEmpty() const {
+    return current_ < 0 || images_[size_t(current_)].isNull();
+}
+
+bool ImgX::HasAlpha() const {
+    return !IsEmpty() && images_[size_t(current_)].hasAlphaChannel();
+}
+
+QImage ImgX::Picture() const {
+    return IsEmpty() ? QImage() : images_[size_t(current_)];
+}
+
+QPixmap ImgX::Pixmap() const {
+    return IsEmpty() ? QPixmap() : QPixmap::fromImage(Picture());
+}
+
+void ImgX::Paint(QPainter& painter, int x, int y) const {
+    if (!IsEmpty())
+        painter.drawImage(QPoint(x, y), images_[size_t(current_)]);
+}
+
+// --- Making and changing pictures ---------------------------------------------------------
+
+void ImgX::Blank(int width, int height, ColorRef colour) {
+    if (width < 1 || height < 1)
+        throw imgError(
+            QStringLiteral("Cannot make a blank picture of %1 x %2 pixels").arg(width).arg(height));
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        throw imgError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
+                           .arg(width)
+                           .arg(height));
+    image.fill(toRgb(colour));
+    setCurrent(std::move(image));
+    fileName_.clear();
+}
+
+void ImgX::Resize(int width, int height) {
+    const QImage& picture = currentOrThrow("resize");
+    if (width < 1 || height < 0)
+        throw imgError(
+            QStringLiteral("Cannot resize a picture to %1 x %2 pixels").arg(width).arg(height));
+    const QSize target =
+        height > 0 ? QSize(width, height) : JpegCodec::sizeForWidth(picture.size(), width);
+    const QString resizing = QStringLiteral("Resizing");
+    QImage work = picture;
+    progress(0, resizing);
+    work = smoothResize(work, target);
+    setCurrent(std::move(work));
+    progress(100, resizing);
+}
+
+void ImgX::Crop(int x, int y, int width, int height) {
+    const QImage& picture = currentOrThrow("crop");
+    const QRect rect(x, y, width, height);
+    if (width < 1 || height < 1 || !picture.rect().contains(rect))
+        throw imgError(QStringLiteral("The crop rectangle %1, %2, %3 x %4 lies outside the "
+                                      "picture of %5 x %6 pixels")
+                           .arg(x)
+                           .arg(y)
+                           .arg(width)
+                           .arg(height)
+                           .arg(picture.width())
+                           .arg(picture.height()));
+    setCurrent(picture.copy(rect));
+}
+
+void ImgX::Rotate(int degrees) {
+    const QImage& picture = currentOrThrow("rotate");
+    if (degrees % 90 != 0)
+        throw imgError(QStringLiteral("Cannot rotate a picture by %1 degrees").arg(degrees));
+    const int quarters = ((degrees / 90) % 4 + 4) % 4; // anticlockwise quarter turns
+    if (quarters == 0)
+        return;
+    const QString rotating = QStringLiteral("Rotating");
+    const QImage src = picture;
+    progress(0, rotating);
+    const int w = src.width();
+    const int h = src.height();
+    QImage out = quarters == 2 ? QImage(w, h, src.format()) : QImage(h, w, src.format());
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            // Where output pixel (x, y) comes from in the source.
+            int sx, sy;
+            if (quarters == 1) { // anticlockwise: the right edge becomes the top
+                sx = w - 1 - y;
+                sy = x;
+            } else if (quarters == 3) { // clockwise: the left edge becomes the top
+                sx = y;
+                sy = h - 1 - x;
+            } else {
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+            }
+            o[x] = reinterpret_cast<const QRgb*>(src.constScanLine(sy))[sx];
+        }
+    }
+    setCurrent(std::move(out));
+    progress(100, rotating);
+}
+
+void ImgX::ShearVertical(int shift, ColorRef fill) {
+    const QImage src = currentOrThrow("shear");
+    if (shift == 0)
+        return;
+    const int w = src.width();
+    const int h = src.height();
+    const QRgb fillPixel = toRgb(fill);
+    QImage out(w, h, src.format());
+    for (int x = 0; x < w; ++x) {
+        const long d = std::lround(double(shift) * x / w);
+        for (int y = 0; y < h; ++y) {
+            const long sy = y + d;
+            reinterpret_cast<QRgb*>(out.scanLine(y))[x] =
+                sy >= 0 && sy < h ? reinterpret_cast<const QRgb*>(src.constScanLine(int(sy)))[x]
+                                  : fillPixel;
+        }
+    }
+    setCurrent(std::move(out));
+}
+
+void ImgX::BrightnessContrast(int brightnessSteps, int contrastSteps) {
+    const QImage src = currentOrThrow("adjust");
+    const QString adjusting = QStringLiteral("Adjusting brightness and contrast");
+    progress(0, adjusting);
+    const double gain = std::pow(1.2, contrastSteps);
+    const double offset = 16.0 * brightnessSteps;
+    std::array<uchar, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[size_t(v)] = clampLevel((v - 127.5) * gain + 127.5 + offset);
+    QImage out = applyTables(src, {table, table, table});
+    setCurrent(std::move(out));
+    progress(100, adjusting);
+}
+
+void ImgX::AutoLevels(int low, int high) {
+    const QImage src = currentOrThrow("adjust");
+    if (low < 0 || high > 255 || low >= high)
+        throw imgError(QStringLiteral("Levels %1 to %2 are not valid").arg(low).arg(high));
+    const QString adjusting = QStringLiteral("Adjusting levels");
+    progress(0, adjusting);
+    const QImage rgb =
+        src.convertToFormat(src.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    std::array<std::array<qint64, 256>, 3> histogram{};
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            ++histogram[0][size_t(qRed(row[x]))];
+            ++histogram[1][size_t(qGreen(row[x]))];
+            ++histogram[2][size_t(qBlue(row[x]))];
+        }
+    }
+    // Ignore the darkest and brightest half percent, so a few stray pixels do not decide.
+    const qint64 total = qint64(rgb.width()) * rgb.height();
+    const qint64 clip = total / 200;
+    std::array<std::array<uchar, 256>, 3> tables{};
+    for (size_t c = 0; c < 3; ++c) {
+        int lo = 0;
+        for (qint64 seen = 0; lo < 255 && (seen += histogram[c][size_t(lo)]) <= clip;)
+            ++lo;
+        int hi = 255;
+        for (qint64 seen = 0; hi > 0 && (seen += histogram[c][size_t(hi)]) <= clip;)
+            --hi;
+        for (int v = 0; v < 256; ++v)
+            tables[c][size_t(v)] =
+                hi > lo ? clampLevel(low + double(v - lo) * (high - low) / (hi - lo)) : uchar(v);
+    }
+    QImage out = applyTables(src, tables);
+    setCurrent(std::move(out));
+    progress(100, adjusting);
+}
+
+void ImgX::MaskAlpha(const ImgX& grey) {
+    const QImage src = currentOrThrow("mask");
+    const QImage mask = grey.currentOrThrow("use as a mask")
+                            .scaled(src.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32);
+    QImage out = src.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            row[x] = (row[x] & 0x00FFFFFFu) | (QRgb(qGray(m[x])) << 24);
+    }
+    setCurrent(out.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void ImgX::KeyColour(ColorRef key, int opacity) {
+    const QImage src = currentOrThrow("key a colour out of");
+    if (opacity < 0 || opacity > 255)
+        throw imgError(QStringLiteral("Opacity %1 is not between 0 and 255").arg(opacity));
+    const QRgb keyPixel = toRgb(key) & 0x00FFFFFFu;
+    QImage out = src.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb colour = row[x] & 0x00FFFFFFu;
+            row[x] = colour | (QRgb(colour == keyPixel ? 0 : opacity) << 24);
+        }
+    }
+    setCurrent(out.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void ImgX::Paste(const ImgX& source, int x, int y, PasteMode mode) {
+    QImage pasted = source.currentOrThrow("paste");
+    QImage target = currentOrThrow("paste onto");
+    if (mode == PasteMode::Opaque && pasted.hasAlphaChannel())
+        pasted = pasted.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QPoint(x, y), pasted);
+    }
+    setCurrent(std::move(target));
+}
+
+// --- Text ---------------------------------------------------------------------------------
+
+namespace {
+
+QFont makeFont(const QString& family, int size, int style) {
+    QFont font(family.isEmpty() ? QStringLiteral("Sans") : family);
+    // Points at 96 dots per inch, fixed, so the text has the same pixel size on every screen.
+    font.setPixelSize(qMax(1, int(std::lround(size * 96.0 / 72.0))));
+    font.setBold(style & ImgX::StyleBold);
+    font.setItalic(style & ImgX::StyleItalic);
+    font.setUnderline(style & ImgX::StyleUnderline);
+    font.setStrikeOut(style & ImgX::StyleStrikeOut);
+    return font;
+}
+
+} // namespace
+
+void ImgX::SetFont(ColorRef colour, const QString& family, int size, int style) {
+    if (size < 1)
+        throw imgError(QStringLiteral("Font size %1 is not valid").arg(size));
+    fontColour_ = colour;
+    fontFamily_ = family;
+    fontSize_ = size;
+    fontStyle_ = style;
+}
+
+QSize ImgX::MeasureText(const QString& text) const {
+    const QFontMetrics metrics(makeFont(fontFamily_, fontSize_, fontStyle_));
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+void ImgX::DrawText(const QString& text, int x, int y) {
+    QImage target = currentOrThrow("draw text on");
+    const QFont font = makeFont(fontFamily_, fontSize_, fontStyle_);
+    {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(QColor::fromRgb(toRgb(fontColour_)));
+        painter.drawText(x, y + QFontMetrics(font).ascent(), text);
+    }
+    setCurrent(std::move(target));
+}
+
+// --- Saving -------------------------------------------------------------------------------
+
+void ImgX::SetOption(int number, int value) {
+    switch (number) {
+    case OptionProgressEvents:
+        progressEvents_ = value != 0;
+        return;
+    case OptionJpegQuality:
+        if (value < 1 || value > 100)
+            throw imgError(QStringLiteral("JPEG quality %1 is not between 1 and 100").arg(value));
+        jpegQuality_ = value;
+        return;
+    default:
+        throw imgError(QStringLiteral("Option %1 is not known").arg(number));
+    }
+}
+
+int ImgX::Option(int number) const {
+    switch (number) {
+    case OptionProgressEvents:
+        return progressEvents_ ? 1 : 0;
+    case OptionJpegQuality:
+        return jpegQuality_;
+    default:
+        throw imgError(QStringLiteral("Option %1 is not known").arg(number));
+    }
+}
+
+QByteArray ImgX::SaveToBytes(int format, int bits) const {
+    const QImage& picture = currentOrThrow("save");
+    if (bits != 24)
+        throw imgError(QStringLiteral("Cannot save a picture at %1 bits per pixel").arg(bits));
+    switch (format) {
+    case FormatJpeg:
+        return JpegCodec::encode(picture, jpegQuality_);
+    case FormatTour:
+        return TourImageFile::encode(picture);
+    default:
+        throw imgError(QStringLiteral("Image format %1 is not known").arg(format));
+    }
+}
+
+void ImgX::SaveFile(const QString& path, int format, int bits) const {
+    const QString saving = QStringLiteral("Saving");
+    progress(0, saving);
+    const QByteArray bytes = SaveToBytes(format, bits);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw imgError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    progress(100, saving);
+}
+
+// --- Keyed scramble -----------------------------------------------------------------------
+
+void ImgX::Scramble(const QString& passPhrase) {
+    const QImage src = currentOrThrow("scramble");
+    if (passPhrase.isEmpty())
+        throw imgError(QStringLiteral("Cannot scramble a picture without a pass phrase"));
+    setCurrent(TourScramble::scramble(src, passPhrase));
+}
+
+void ImgX::Unscramble(const QString& passPhrase) {
+    const QImage src = currentOrThrow("unscramble");
+    if (passPhrase.isEmpty())
+        throw imgError(QStringLiteral("Cannot unscramble a picture without a pass phrase"));
+    setCurrent(TourScramble::unscramble(src, passPhrase));
+}
+
+// --- Image list ---------------------------------------------------------------------------
+
+int ImgX::ListAdd(const ImgX& source, int position) {
+    const QImage picture = source.currentOrThrow("add to the image list");
+    const int count = ListCount();
+    if (position == -1)
+        position = count;
+    if (position < 0 || position > count)
+        throw imgError(QStringLiteral("Position %1 is outside the image list of %2 entries")
+                           .arg(position)
+                           .arg(count));
+    images_.insert(images_.begin() + position, normalised(picture));
+    if (current_ < 0)
+        current_ = 0;
+    else if (position <= current_)
+        ++current_;
+    return position;
+}
+
+void ImgX::ListItem(int index) {
+    if (index < 0 || index >= ListCount())
+        throw imgError(QStringLiteral("Entry %1 is outside the image list of %2 entries")
+                           .arg(index)
+                           .arg(ListCount()));
+    current_ = index;
+}
+
+void ImgX::ListRemove(int index) {
+    if (index < 0 || index >= ListCount())
+        throw imgError(QStringLiteral("Entry %1 is outside the image list of %2 entries")
+                           .arg(index)
+                           .arg(ListCount()));
+    images_.erase(images_.begin() + index);
+    if (images_.empty())
+        current_ = -1;
+    else if (index < current_)
+        --current_;
+    else if (current_ >= ListCount())
+        current_ = ListCount() - 1;
+}
+
+} // namespace platform

@@ -1,0 +1,283 @@
+#include "platform/JpegCodec.h"
+
+#include "platform/Error.h"
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace platform::JpegCodec {
+
+namespace {
+
+// 32-bit pixels in QImage's Format_RGB32 memory order, with the fourth byte set to 0xFF.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kDecodeSpace = JCS_EXT_BGRA;
+constexpr J_COLOR_SPACE kEncodeSpace = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE kDecodeSpace = JCS_EXT_ARGB;
+constexpr J_COLOR_SPACE kEncodeSpace = JCS_EXT_XRGB;
+#endif
+
+Error codecError(const QString& text) {
+    return Error(QStringLiteral("ImgX"), text);
+}
+
+// libjpeg reports fatal errors through error_exit, which must not return: we jump back to the
+// function that started the work. Warnings are counted; a premature end of the data is kept
+// apart because it means the picture is incomplete.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool truncated;
+};
+
+void onErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void onEmitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+            err->truncated = true;
+        ++cinfo->err->num_warnings;
+    }
+}
+
+void installErrorManager(ErrorManager& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = onErrorExit;
+    err.pub.emit_message = onEmitMessage;
+    err.message[0] = '\0';
+    err.truncated = false;
+}
+
+struct DecodeState {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    const unsigned char* data;
+    unsigned long size;
+    int maxWidth;
+    int fullWidth;
+    int fullHeight;
+    const RowProgress* progress;
+    QImage* out;
+    bool unsupported;
+    bool cancelled;
+};
+
+// The libjpeg part of decode. Holds no object with a destructor, so that a jump out of
+// libjpeg leaves nothing behind; the picture lives in the caller's frame.
+bool runDecode(DecodeState& st) {
+    st.cinfo.err = &st.err.pub;
+    installErrorManager(st.err);
+    if (setjmp(st.err.jump)) {
+        jpeg_destroy_decompress(&st.cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&st.cinfo);
+    jpeg_mem_src(&st.cinfo, st.data, st.size);
+    jpeg_read_header(&st.cinfo, TRUE);
+
+    if (st.cinfo.jpeg_color_space == JCS_CMYK || st.cinfo.jpeg_color_space == JCS_YCCK) {
+        st.unsupported = true;
+        jpeg_destroy_decompress(&st.cinfo);
+        return true;
+    }
+    st.cinfo.out_color_space = kDecodeSpace;
+    st.cinfo.dct_method = JDCT_ISLOW;
+    st.cinfo.scale_denom = 8;
+    st.cinfo.scale_num = 8;
+    st.fullWidth = int(st.cinfo.image_width);
+    st.fullHeight = int(st.cinfo.image_height);
+    if (st.maxWidth > 0 && st.fullWidth > st.maxWidth) {
+        const QSize target = sizeForWidth(QSize(st.fullWidth, st.fullHeight), st.maxWidth);
+        // The smallest n/8 that still covers the wanted size; libjpeg rounds the scaled size up.
+        for (unsigned int n = 1; n < 8; ++n) {
+            st.cinfo.scale_num = n;
+            jpeg_calc_output_dimensions(&st.cinfo);
+            if (int(st.cinfo.output_width) >= target.width() &&
+                int(st.cinfo.output_height) >= target.height())
+                break;
+            st.cinfo.scale_num = 8;
+        }
+    }
+    jpeg_start_decompress(&st.cinfo);
+    *st.out = QImage(int(st.cinfo.output_width), int(st.cinfo.output_height), QImage::Format_RGB32);
+    if (st.out->isNull()) {
+        std::snprintf(st.err.message, sizeof st.err.message, "Not enough memory for %ux%u pixels",
+                      st.cinfo.output_width, st.cinfo.output_height);
+        jpeg_destroy_decompress(&st.cinfo);
+        return false;
+    }
+    const int rows = int(st.cinfo.output_height);
+    const int step = qMax(1, rows / 10);
+    int nextReport = step;
+    while (st.cinfo.output_scanline < st.cinfo.output_height) {
+        JSAMPROW row[4];
+        const int first = int(st.cinfo.output_scanline);
+        const int count = qMin(4, rows - first);
+        for (int i = 0; i < count; ++i)
+            row[i] = st.out->scanLine(first + i);
+        jpeg_read_scanlines(&st.cinfo, row, JDIMENSION(count));
+        if (st.progress && *st.progress && int(st.cinfo.output_scanline) >= nextReport) {
+            nextReport += step;
+            if (!(*st.progress)(int(100LL * st.cinfo.output_scanline / rows))) {
+                st.cancelled = true;
+                jpeg_destroy_decompress(&st.cinfo);
+                return false;
+            }
+        }
+        if (st.err.truncated)
+            break;
+    }
+    if (!st.err.truncated)
+        jpeg_finish_decompress(&st.cinfo);
+    jpeg_destroy_decompress(&st.cinfo);
+    return true;
+}
+
+// The encoder writes into a chunk of its own and appends each full chunk to the result.
+constexpr size_t kChunk = 1 << 16;
+
+struct EncodeState {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    jpeg_destination_mgr dest;
+    const QImage* image;
+    int quality;
+    QByteArray* out;
+    unsigned char chunk[kChunk];
+};
+
+EncodeState& stateOf(j_compress_ptr cinfo) {
+    return *reinterpret_cast<EncodeState*>(reinterpret_cast<char*>(cinfo) -
+                                           offsetof(EncodeState, cinfo));
+}
+
+void onInitDestination(j_compress_ptr cinfo) {
+    EncodeState& st = stateOf(cinfo);
+    st.dest.next_output_byte = st.chunk;
+    st.dest.free_in_buffer = kChunk;
+}
+
+boolean onEmptyOutput(j_compress_ptr cinfo) {
+    EncodeState& st = stateOf(cinfo);
+    st.out->append(reinterpret_cast<const char*>(st.chunk), qsizetype(kChunk));
+    st.dest.next_output_byte = st.chunk;
+    st.dest.free_in_buffer = kChunk;
+    return TRUE;
+}
+
+void onTermDestination(j_compress_ptr cinfo) {
+    EncodeState& st = stateOf(cinfo);
+    st.out->append(reinterpret_cast<const char*>(st.chunk),
+                   qsizetype(kChunk - st.dest.free_in_buffer));
+}
+
+bool runEncode(EncodeState& st) {
+    st.cinfo.err = &st.err.pub;
+    installErrorManager(st.err);
+    if (setjmp(st.err.jump)) {
+        jpeg_destroy_compress(&st.cinfo);
+        return false;
+    }
+    jpeg_create_compress(&st.cinfo);
+    st.dest.init_destination = onInitDestination;
+    st.dest.empty_output_buffer = onEmptyOutput;
+    st.dest.term_destination = onTermDestination;
+    st.cinfo.dest = &st.dest;
+    st.cinfo.image_width = JDIMENSION(st.image->width());
+    st.cinfo.image_height = JDIMENSION(st.image->height());
+    st.cinfo.input_components = 4;
+    st.cinfo.in_color_space = kEncodeSpace;
+    jpeg_set_defaults(&st.cinfo);
+    jpeg_set_quality(&st.cinfo, st.quality, TRUE);
+    st.cinfo.dct_method = JDCT_ISLOW;
+    if (st.quality >= 90) {
+        // Chroma at full resolution: at high quality the subsampling would be the largest loss.
+        for (int c = 0; c < st.cinfo.num_components; ++c) {
+            st.cinfo.comp_info[c].h_samp_factor = 1;
+            st.cinfo.comp_info[c].v_samp_factor = 1;
+        }
+    }
+    jpeg_start_compress(&st.cinfo, TRUE);
+    while (st.cinfo.next_scanline < st.cinfo.image_height) {
+        // libjpeg takes non-const rows but only reads them.
+        JSAMPROW row = const_cast<uchar*>(st.image->constScanLine(int(st.cinfo.next_scanline)));
+        jpeg_write_scanlines(&st.cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&st.cinfo);
+    jpeg_destroy_compress(&st.cinfo);
+    return true;
+}
+
+} // namespace
+
+bool isJpeg(const QByteArray& head) {
+    return head.size() >= 3 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8 &&
+           uchar(head[2]) == 0xFF;
+}
+
+QSize sizeForWidth(QSize full, int width) {
+    if (full.width() <= 0)
+        return QSize(width, 1);
+    const double h = double(full.height()) * width / full.width();
+    return QSize(width, qMax(1, int(h + 0.5)));
+}
+
+Decoded decode(const char* data, qsizetype size, int maxWidth, const QString& name,
+               const RowProgress& progress) {
+    Decoded result;
+    DecodeState st;
+    std::memset(&st, 0, sizeof st);
+    st.data = reinterpret_cast<const unsigned char*>(data);
+    st.size = static_cast<unsigned long>(size);
+    st.maxWidth = maxWidth;
+    st.progress = &progress;
+    st.out = &result.image;
+    if (!runDecode(st)) {
+        if (st.cancelled)
+            throw codecError(QStringLiteral("Loading %1 was cancelled").arg(name));
+        throw codecError(QStringLiteral("%1 is not a readable JPEG picture: %2")
+                             .arg(name, QString::fromLocal8Bit(st.err.message)));
+    }
+    if (st.err.truncated)
+        throw codecError(
+            QStringLiteral("%1 is incomplete: the JPEG data ends before the picture").arg(name));
+    result.unsupported = st.unsupported;
+    result.fullSize = QSize(st.fullWidth, st.fullHeight);
+    return result;
+}
+
+QByteArray encode(const QImage& image, int quality) {
+    if (image.isNull())
+        throw codecError(QStringLiteral("There is no picture to write"));
+    const QImage rgb = image.format() == QImage::Format_RGB32
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    // The state holds the output chunk: too large for the stack of a user-interface thread.
+    auto st = std::make_unique<EncodeState>();
+    std::memset(st.get(), 0, sizeof *st);
+    st->image = &rgb;
+    st->quality = qBound(1, quality, 100);
+    st->out = &bytes;
+    if (!runEncode(*st))
+        throw codecError(QStringLiteral("Cannot encode the picture as JPEG: %1")
+                             .arg(QString::fromLocal8Bit(st->err.message)));
+    return bytes;
+}
+
+} // namespace platform::JpegCodec

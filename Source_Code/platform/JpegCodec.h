@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+// JPEG decoding and encoding straight through libjpeg(-turbo), for the imaging object: the
+// decoder can shrink in the DCT while it decodes (a 12 MP photo wanted 1024 wide is decoded at
+// 3/8 of its size, never touched at full size) and notices a truncated file, which Qt's reader
+// fills with grey and reports as success.
+namespace JpegCodec {
+
+// Called every few rows with 0..100; returns false to stop the decode (which then throws).
+// Must not throw.
+using RowProgress = std::function<bool(int percent)>;
+
+// True when `head` (the first bytes of a file) starts like a JPEG file.
+bool isJpeg(const QByteArray& head);
+
+// The result of decode: the picture, or a null picture with `unsupported` set when the file
+// is a JPEG that this decoder does not turn into RGB (CMYK), for a general reader to take.
+struct Decoded {
+    QImage image;
+    // The picture's size as stored in the file.
+    QSize fullSize;
+    bool unsupported = false;
+};
+
+// The size a picture of `full` size gets when resized to `width` pixels wide with the height
+// following the aspect ratio: rounded to the nearest pixel, at least 1.
+QSize sizeForWidth(QSize full, int width);
+
+// Decodes a whole JPEG file held in memory to Format_RGB32. With maxWidth > 0 and a picture
+// wider than that, decodes at the smallest DCT scale (n/8) whose result still covers
+// sizeForWidth(fullSize, maxWidth), so the caller finishes with a small smooth resize.
+// `name` goes into error texts. Throws platform::Error (source "ImgX") for a damaged or
+// truncated file.
+Decoded decode(const char* data, qsizetype size, int maxWidth, const QString& name,
+               const RowProgress& progress = {});
+
+// Encodes `image` (any format; alpha is dropped) as a baseline JPEG file of `quality` 1..100,
+// 24 bits per pixel; at quality 90 and above without chroma subsampling. Throws on failure.
+QByteArray encode(const QImage& image, int quality);
+
+} // namespace JpegCodec
+} // namespace platform

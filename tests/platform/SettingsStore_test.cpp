@@ -1,0 +1,189 @@
+#include "platform/SettingsStore.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using platform::SettingsStore;
+namespace ValueType = platform::ValueType;
+namespace SettingsStatus = platform::SettingsStatus;
+using testsupport::TestEnv;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A string value's bytes: the text and its terminating zero.
+QByteArray sz(const char* text) {
+    QByteArray bytes(text);
+    bytes.append('\0');
+    return bytes;
+}
+
+QStringList names(const std::vector<SettingsStore::Value>& values) {
+    QStringList out;
+    for (const SettingsStore::Value& v : values)
+        out.append(v.name);
+    return out;
+}
+
+} // namespace
+
+TEST(SettingsStore, KeysIgnoreCaseAndATrailingSeparator) {
+    TestEnv env;
+    EXPECT_FALSE(env.settings.openKey(QStringLiteral("SOFTWARE\\Pelorix")));
+    ASSERT_EQ(env.settings.createKey(QStringLiteral("SOFTWARE\\Pelorix\\Servers")),
+              SettingsStatus::Success);
+    // The keys above a new key exist too.
+    auto key = env.settings.openKey(QStringLiteral("software\\PELORIX\\"));
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->setValue(QStringLiteral("UserName"), ValueType::String, sz("agent")),
+              SettingsStatus::Success);
+
+    SettingsStore::Value v;
+    ASSERT_EQ(env.settings.openKey(QStringLiteral("SOFTWARE\\Pelorix"))
+                  ->queryValue(QStringLiteral("username"), v),
+              SettingsStatus::Success);
+    EXPECT_EQ(v.name, QStringLiteral("UserName"));
+    EXPECT_EQ(v.type, ValueType::String);
+    EXPECT_EQ(v.data, (sz("agent")));
+    EXPECT_EQ(key->queryValue(QStringLiteral("Missing"), v), SettingsStatus::NotFound);
+}
+
+TEST(SettingsStore, KeepsBytesExactlyAndValuesInInsertionOrderAcrossRuns) {
+    TestEnv env;
+    env.settings.createKey(QStringLiteral("K"));
+    auto key = env.settings.openKey(QStringLiteral("K"));
+    ASSERT_TRUE(key);
+    key->setValue(QStringLiteral("b"), ValueType::String, QByteArray());
+    key->setValue(QStringLiteral("a"), ValueType::String, QByteArray(1, '\0'));
+    key->setValue(QStringLiteral("c"), ValueType::Binary, QByteArray("\x00\xFF\x01", 3));
+    // Rewriting keeps the value's place.
+    key->setValue(QStringLiteral("B"), ValueType::Number, QByteArray("\x07\0\0\0", 4));
+
+    SettingsStore again(env.userDatabase, env.machineLayer);
+    const auto values = again.openKey(QStringLiteral("k"))->values();
+    ASSERT_EQ(names(values), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(values[0].type, ValueType::Number);
+    EXPECT_EQ(values[0].data, QByteArray("\x07\0\0\0", 4));
+    EXPECT_EQ(values[1].data, QByteArray(1, '\0'));
+    EXPECT_EQ(values[2].data, QByteArray("\x00\xFF\x01", 3));
+}
+
+TEST(SettingsStore, DatabaseAndItsNewFolderArePrivateToTheUser) {
+    TestEnv env;
+    struct stat file {
+    }, folder{};
+    ASSERT_EQ(::stat(QFile::encodeName(env.userDatabase).constData(), &file), 0);
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(QFileInfo(env.userDatabase).absolutePath()).constData(), &folder),
+        0);
+    EXPECT_EQ(file.st_mode & 07777, 0600u);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+}
+
+TEST(SettingsStore, MachineLayerUnderTheUserLayer) {
+    TestEnv env(testsupport::machineLayerText(QStringLiteral("/opt/roamcraft/"),
+                                              QStringLiteral("/opt/ecw")) +
+                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelorix\\Servers]\r\n"
+                "\"one\"=\"up1.example\"\r\n"
+                "\"two\"=\"up2.example\"\r\n");
+    const QByteArray before = readAll(env.machineLayer);
+
+    auto servers = env.settings.openKey(QStringLiteral("SOFTWARE\\Pelorix\\Servers"));
+    ASSERT_TRUE(servers);
+    servers->setValue(QStringLiteral("three"), ValueType::String, sz("up3.example"));
+    servers->setValue(QStringLiteral("ONE"), ValueType::String, sz("mine.example"));
+
+    const auto values = servers->values();
+    ASSERT_EQ(names(values), (QStringList{"ONE", "two", "three"}));
+    EXPECT_EQ(values[0].data, (sz("mine.example")));
+    SettingsStore::Value v;
+    ASSERT_EQ(env.settings
+                  .openKey(QStringLiteral("SOFTWARE\\Earth Resource Mapping\\"
+                                          "ecw_compress_free(libversion6.2)"))
+                  ->queryValue(QStringLiteral("BASE_PATH"), v),
+              SettingsStatus::Success);
+    EXPECT_EQ(v.data, (sz("/opt/ecw")));
+    // Keys above a section exist in the machine layer.
+    EXPECT_TRUE(env.settings.openKey(QStringLiteral("SOFTWARE\\Earth Resource Mapping")));
+    EXPECT_EQ(readAll(env.machineLayer), before);
+}
+
+TEST(SettingsStore, DamagedDatabaseIsKeptAsideAndAFreshOneUsed) {
+    TestEnv env;
+    const QString db = env.path(QStringLiteral("damaged/settings.sqlite"));
+    QDir().mkpath(QFileInfo(db).absolutePath());
+    QByteArray garbage;
+    for (int i = 0; i < 8192; ++i)
+        garbage.append(static_cast<char>((i * 7919) & 0xFF));
+    {
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+
+    SettingsStore store(db, env.machineLayer);
+    ASSERT_EQ(store.createKey(QStringLiteral("SOFTWARE\\Pelorix")), SettingsStatus::Success);
+    auto key = store.openKey(QStringLiteral("SOFTWARE\\Pelorix"));
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->setValue(QStringLiteral("SaveDir"), ValueType::String, sz("/x")),
+              SettingsStatus::Success);
+
+    const QStringList aside =
+        QDir(QFileInfo(db).absolutePath()).entryList({QStringLiteral("settings.sqlite.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readAll(QFileInfo(db).absolutePath() + "/" + aside.first()), garbage);
+    EXPECT_EQ(SettingsStore(db, env.machineLayer)
+                  .openKey(QStringLiteral("SOFTWARE\\Pelorix"))
+                  ->values()
+                  .size(),
+              1u);
+}
+
+TEST(SettingsStore, UnusableDatabaseLocationStillGivesTheMachineLayer) {
+    TestEnv env(testsupport::machineLayerText(QStringLiteral("/opt/roamcraft/"), QString()));
+    // A file where the database's folder should be.
+    QFile blocker(env.path(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsStore store(env.path(QStringLiteral("blocked/settings.sqlite")), env.machineLayer);
+    auto key = store.openKey(QStringLiteral("SOFTWARE\\Pelorix"));
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->setValue(QStringLiteral("SaveDir"), ValueType::String, sz("/x")),
+              SettingsStatus::StoreFailed);
+    SettingsStore::Value v;
+    EXPECT_EQ(key->queryValue(QStringLiteral("InstallDir"), v), SettingsStatus::Success);
+    EXPECT_EQ(key->queryValue(QStringLiteral("SaveDir"), v), SettingsStatus::NotFound);
+}
+
+TEST(SettingsStore, DefaultPlacesComeFromTheEnvironment) {
+    qunsetenv("ROAMCRAFT_USER_SETTINGS");
+    qunsetenv("ROAMCRAFT_MACHINE_SETTINGS");
+    EXPECT_EQ(SettingsStore::defaultUserDatabase(),
+              qEnvironmentVariable("XDG_CONFIG_HOME") + "/pelorix-roamcraft/settings.sqlite");
+    EXPECT_TRUE(SettingsStore::defaultMachineLayer().endsWith(
+        "/share/pelorix-roamcraft/machine-settings.reg"));
+
+    TestEnv env(testsupport::machineLayerText("/opt/roamcraft/", "/opt/ecw"));
+    qputenv("ROAMCRAFT_USER_SETTINGS", QFile::encodeName(env.userDatabase));
+    qputenv("ROAMCRAFT_MACHINE_SETTINGS", QFile::encodeName(env.machineLayer));
+    env.settings.createKey("SOFTWARE\\Pelorix");
+    env.settings.openKey("SOFTWARE\\Pelorix")->setValue("SaveDir", ValueType::String, sz("/s"));
+    const std::unique_ptr<SettingsStore> store = SettingsStore::openDefault();
+    qunsetenv("ROAMCRAFT_USER_SETTINGS");
+    qunsetenv("ROAMCRAFT_MACHINE_SETTINGS");
+
+    EXPECT_EQ(store->userDatabase(), env.userDatabase);
+    SettingsStore::Value v;
+    auto key = store->openKey("SOFTWARE\\Pelorix");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->queryValue("SaveDir", v), SettingsStatus::Success);
+    EXPECT_EQ(key->queryValue("InstallDir", v), SettingsStatus::Success);
+}
