@@ -1,16 +1,18 @@
 #include "shell/OptionsValues.h"
 
+#include "model/modRegistry.h"
 #include "platform/Error.h"
-#include "shell/SettingsAccess.h"
 
 namespace {
 
-QString text(SettingsAccess& settings, const char* name) {
-    return settings.ReadValue(kPelorixKey, QString::fromLatin1(name)).toString();
+QString text(platform::SettingsStore& settings, const char* name) {
+    return modRegistry_ReadValue(settings, modRegistry_PelorixKey, QString::fromLatin1(name))
+        .toString();
 }
 
-int checkBox(SettingsAccess& settings, const char* name, int missing) {
-    const QVariant value = settings.ReadValue(kPelorixKey, QString::fromLatin1(name));
+int checkBox(platform::SettingsStore& settings, const char* name, int missing) {
+    const QVariant value =
+        modRegistry_ReadValue(settings, modRegistry_PelorixKey, QString::fromLatin1(name));
     if (!value.isValid() || value.toString().isEmpty())
         return missing;
     bool ok = false;
@@ -25,7 +27,7 @@ int checkBox(SettingsAccess& settings, const char* name, int missing) {
 
 } // namespace
 
-OptionsValues OptionsValues::Read(SettingsAccess& settings) {
+OptionsValues OptionsValues::Read(platform::SettingsStore& settings) {
     OptionsValues v;
     v.UserName = text(settings, "UserName");
     v.Password = text(settings, "Password");
@@ -39,9 +41,10 @@ OptionsValues OptionsValues::Read(SettingsAccess& settings) {
     return v;
 }
 
-void OptionsValues::Write(SettingsAccess& settings) const {
+void OptionsValues::Write(platform::SettingsStore& settings) const {
     const auto put = [&](const char* name, const QVariant& value, int type) {
-        settings.WriteValue(kPelorixKey, QString::fromLatin1(name), value, type);
+        modRegistry_WriteValue(settings, modRegistry_PelorixKey, QString::fromLatin1(name), value,
+                               type);
     };
     put("UserName", UserName, 1);
     put("Password", Password, 1);

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-class SettingsAccess;
+namespace platform {
+class SettingsStore;
+}
 
 // The nine settings the Options dialog edits.
 struct OptionsValues {
@@ -23,7 +25,7 @@ struct OptionsValues {
     // Reads the settings. Missing texts are empty; a missing ShowWizardAtStartup is 1 and a
     // missing HidePreview 0 (a value stored as the empty text counts as missing). Throws
     // platform::Error when a check-box value is not a number or not 0, 1 or 2.
-    static OptionsValues Read(SettingsAccess& settings);
+    static OptionsValues Read(platform::SettingsStore& settings);
     // Writes all nine: the texts as string values, then the two check boxes as numbers.
-    void Write(SettingsAccess& settings) const;
+    void Write(platform::SettingsStore& settings) const;
 };

@@ -8,23 +8,21 @@ class EcwViewControl;
 class ProjectWindow;
 class frmMain;
 class QWidget;
-class SettingsAccess;
 struct Subsystems;
 namespace platform {
 class Prompts;
+class SettingsStore;
 struct Services;
 } // namespace platform
 
 // What the shell's windows work with, handed in by main() or a test. Must outlive every window
 // that holds it.
 struct ShellContext {
-    ShellContext(platform::Prompts& p, SettingsAccess& s, Subsystems& sub)
-        : prompts(p)
-        , settings(s)
-        , subsystems(sub) {}
+    ShellContext(platform::Services& s, Subsystems& sub);
 
+    platform::Services& services;
     platform::Prompts& prompts;
-    SettingsAccess& settings;
+    platform::SettingsStore& settings;
     Subsystems& subsystems;
     // Today's date; the Monday update offer asks it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
@@ -32,6 +30,4 @@ struct ShellContext {
     std::function<std::unique_ptr<EcwViewControl>(QWidget*)> makeEcwView;
     // Makes a new project window with an empty project, for the project-window table.
     std::function<ProjectWindow*(frmMain&)> makeProjectWindow;
-    // The services the project model needs.
-    platform::Services* services = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "shell/frmMain.h"
 
 #include "model/modCommon.h"
+#include "model/modRegistry.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
 #include "shell/ChildWindow.h"
 #include "shell/EcwViewControl.h"
-#include "shell/SettingsAccess.h"
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
 #include "shell/ToolbarButtons.h"
@@ -201,21 +201,27 @@ void frmMain::Form_Load() {
     SetToolbarState(5);
     const QDate today = context_.today();
     if (today.dayOfWeek() == Qt::Monday &&
-        context_.settings.ReadValue(kPelorixKey, QStringLiteral("UpdateCheck")).toString() !=
-            modOvoCreator_UpdateCheckDate(today)) {
+        modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey,
+                              QStringLiteral("UpdateCheck"))
+                .toString() != modOvoCreator_UpdateCheckDate(today)) {
         if (context_.subsystems.update)
             context_.subsystems.update->Check();
     }
-    HelpFile = context_.settings.ReadValue(kPelorixKey, QStringLiteral("InstallDir")).toString() +
+    HelpFile = modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey,
+                                     QStringLiteral("InstallDir"))
+                   .toString() +
                QStringLiteral("Roamcraft.hlp");
 }
 
 void frmMain::Start(const QString& commandLine) {
     try {
-        SettingsAccess& settings = context_.settings;
-        if (settings.ReadValue(kPelorixKey, QStringLiteral("Program")).toString().isEmpty()) {
-            QString base =
-                settings.ReadValue(kCompressorKey, QStringLiteral("BASE_PATH")).toString();
+        platform::SettingsStore& settings = context_.settings;
+        if (modRegistry_ReadValue(settings, modRegistry_PelorixKey, QStringLiteral("Program"))
+                .toString()
+                .isEmpty()) {
+            QString base = modRegistry_ReadValue(settings, modRegistry_CompressorKey,
+                                                 QStringLiteral("BASE_PATH"))
+                               .toString();
             if (base.isEmpty()) {
                 context_.prompts.message(
                     {QStringLiteral("The Compression program has not been installed correctly.\n"
@@ -227,12 +233,13 @@ void frmMain::Start(const QString& commandLine) {
             }
             while (base.endsWith(QLatin1Char('/')) && base.size() > 1)
                 base.chop(1);
-            settings.WriteValue(kPelorixKey, QStringLiteral("Program"),
-                                base + QStringLiteral("/bin/roamcraft-ecw-compress"), 1);
+            modRegistry_WriteValue(settings, modRegistry_PelorixKey, QStringLiteral("Program"),
+                                   base + QStringLiteral("/bin/roamcraft-ecw-compress"), 1);
         }
         if (!commandLine.isEmpty()) {
             modOvoCreator_OpenProject(*this, commandLine);
-        } else if (settings.ReadValue(kPelorixKey, QStringLiteral("ShowWizardAtStartup"))
+        } else if (modRegistry_ReadValue(settings, modRegistry_PelorixKey,
+                                         QStringLiteral("ShowWizardAtStartup"))
                        .toString() == QLatin1String("1")) {
             if (context_.subsystems.wizard)
                 context_.subsystems.wizard->Start();
@@ -264,8 +271,9 @@ QMdiSubWindow* frmMain::AddChild(QWidget* window) {
 bool frmMain::SaveAs(ChildWindow* child) {
     try {
         ChildWindow& c = child ? *child : ActiveChild();
-        ctlDialog.InitDir =
-            context_.settings.ReadValue(kPelorixKey, QStringLiteral("SaveDir")).toString();
+        ctlDialog.InitDir = modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey,
+                                                  QStringLiteral("SaveDir"))
+                                .toString();
         ctlDialog.DefaultExt = QStringLiteral("ovo");
         ctlDialog.DialogTitle = QStringLiteral("Save As");
         ctlDialog.Filter = App_Title + QStringLiteral(" Project (*.ovo)|*.ovo");

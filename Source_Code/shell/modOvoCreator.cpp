@@ -1,11 +1,11 @@
 #include "shell/modOvoCreator.h"
 
+#include "model/modRegistry.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
 #include "shell/DocumentTree.h"
 #include "shell/ProjectWindow.h"
-#include "shell/SettingsAccess.h"
 #include "shell/ShellContext.h"
 #include "shell/frmMain.h"
 #include "shell/frmTitle.h"
@@ -54,8 +54,9 @@ int modOvoCreator_Main(const QString& commandLine, ShellContext& context) {
 void modOvoCreator_OpenProject(frmMain& main, const QString& fileName) {
     CommonDialog& dialog = main.ctlDialog;
     if (fileName.isEmpty()) {
-        dialog.InitDir =
-            main.context().settings.ReadValue(kPelorixKey, QStringLiteral("SaveDir")).toString();
+        dialog.InitDir = modRegistry_ReadValue(main.context().settings, modRegistry_PelorixKey,
+                                               QStringLiteral("SaveDir"))
+                             .toString();
         dialog.FileName.clear();
         dialog.DefaultExt = QStringLiteral("ovo");
         dialog.Filter = QStringLiteral("Pelorix Project (*.ovo)|*.ovo");

@@ -1,13 +1,13 @@
 #include "shell/modOvoCreator_ShowOptions.h"
 
-#include "shell/SettingsAccess.h"
+#include "model/modRegistry.h"
 #include "shell/ShellContext.h"
 #include "shell/frmMain.h"
 #include "shell/frmOptions.h"
 
 bool modOvoCreator_ShowOptions(frmMain& main) {
     try {
-        SettingsAccess& settings = main.context().settings;
+        platform::SettingsStore& settings = main.context().settings;
         const OptionsValues values = OptionsValues::Read(settings);
         frmOptions dialog(main.ctlDialog, &main);
         dialog.SetValues(values);

@@ -42,7 +42,7 @@ TEST(DocumentTable, TheHundredAndFirstWindowOfARunFails) {
 
 TEST(DocumentTable, OpenDialogSettings) {
     ShellEnv env;
-    env.settings.set("SaveDir", "/home/agent/projects/");
+    env.set("SaveDir", "/home/agent/projects/");
     frmMain main(env.context);
     main.ClickToolbar(3);
     ASSERT_EQ(env.prompts.shown().size(), 1u);

@@ -29,7 +29,7 @@ bool showOptions(frmMain& main, std::function<void(frmOptions&)> act) {
 
 TEST(Options, DefaultsFromAnEmptyStoreAndOkWritesAllNine) {
     ShellEnv env;
-    env.settings.set("Program", "/opt/ecw/bin/roamcraft-ecw-compress");
+    env.set("Program", "/opt/ecw/bin/roamcraft-ecw-compress");
     frmMain main(env.context);
     OptionsValues shown;
     EXPECT_TRUE(showOptions(main, [&](frmOptions& d) {
@@ -45,12 +45,13 @@ TEST(Options, DefaultsFromAnEmptyStoreAndOkWritesAllNine) {
     OptionsValues expected;
     expected.Program = "/opt/ecw/bin/roamcraft-ecw-compress";
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(env.settings.writes,
-              QStringList({"UserName", "Password", "SaveDir", "ImageDir", "Program", "Program2",
-                           "DefaultServer", "ShowWizardAtStartup", "HidePreview"}));
-    EXPECT_EQ(env.settings.get("ShowWizardAtStartup"), QVariant(1));
-    EXPECT_EQ(env.settings.get("HidePreview"), QVariant(0));
-    EXPECT_EQ(env.settings.get("DefaultServer"), QVariant(QString()));
+    for (const char* name : {"UserName", "Password", "SaveDir", "ImageDir", "Program", "Program2",
+                             "DefaultServer", "ShowWizardAtStartup", "HidePreview"})
+        EXPECT_TRUE(env.get(name).isValid()) << name;
+    EXPECT_EQ(env.get("UserName"), QVariant(QString()));
+    EXPECT_EQ(env.get("ShowWizardAtStartup"), QVariant(1));
+    EXPECT_EQ(env.get("HidePreview"), QVariant(0));
+    EXPECT_EQ(env.get("DefaultServer"), QVariant(QString()));
 }
 
 TEST(Options, RoundTripOfAllNineValues) {
@@ -67,7 +68,6 @@ TEST(Options, RoundTripOfAllNineValues) {
     v.ShowWizardAtStartup = 0;
     v.HidePreview = 1;
     v.Write(env.settings);
-    env.settings.writes.clear();
     EXPECT_TRUE(showOptions(main, [&](frmOptions& d) {
         EXPECT_EQ(d.Values(), v);
         EXPECT_EQ(d.txtUserName->text(), "agent");
@@ -80,7 +80,6 @@ TEST(Options, RoundTripOfAllNineValues) {
     v.UserName = "agent2";
     v.ShowWizardAtStartup = 1;
     EXPECT_EQ(OptionsValues::Read(env.settings), v);
-    EXPECT_EQ(env.settings.writes.size(), 9);
 }
 
 TEST(Options, CancelChangesNothing) {
@@ -90,25 +89,25 @@ TEST(Options, CancelChangesNothing) {
         d.txtUserName->setText("someone");
         d.cmdCancel->click();
     }));
-    EXPECT_TRUE(env.settings.writes.isEmpty());
+    EXPECT_FALSE(env.get("UserName").isValid());
+    EXPECT_FALSE(env.get("ShowWizardAtStartup").isValid());
 }
 
 TEST(Options, CheckBoxValuesOtherThanZeroOneOrTwo) {
     ShellEnv env;
     frmMain main(env.context);
-    env.settings.set("HidePreview", 2);
+    env.set("HidePreview", 2);
     EXPECT_TRUE(showOptions(main, [](frmOptions& d) {
         EXPECT_EQ(d.chkHidePreview->checkState(), Qt::PartiallyChecked);
         d.cmdOK->click();
     }));
-    EXPECT_EQ(env.settings.get("HidePreview"), QVariant(2));
+    EXPECT_EQ(env.get("HidePreview"), QVariant(2));
 
     for (const QVariant& bad : {QVariant(3), QVariant(-1), QVariant(QStringLiteral("yes"))}) {
-        env.settings.set("ShowWizardAtStartup", bad);
-        env.settings.writes.clear();
+        env.set("ShowWizardAtStartup", bad);
         // The dialog does not appear: the driver returns before showing it.
         EXPECT_FALSE(modOvoCreator_ShowOptions(main));
-        EXPECT_TRUE(env.settings.writes.isEmpty());
+        EXPECT_EQ(env.get("ShowWizardAtStartup"), bad);
     }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "model/modRegistry.h"
 #include "platform/Prompts.h"
 #include "shell/EcwViewControl.h"
 #include "shell/ProjectWindow.h"
-#include "shell/SettingsAccess.h"
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
+#include "support/TestEnv.h"
 
 #include <QCloseEvent>
 #include <QMap>
@@ -13,31 +14,6 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <memory>
-
-// Settings in memory: key path (case-folded) and value name -> value.
-class MapSettings : public SettingsAccess {
-public:
-    QVariant ReadValue(const QString& key, const QString& name) override {
-        return values.value(id(key, name));
-    }
-    void WriteValue(const QString& key, const QString& name, const QVariant& value,
-                    int type) override {
-        values[id(key, name)] = type == 4 ? QVariant(value.toInt()) : QVariant(value.toString());
-        writes << name;
-    }
-    QList<QStringList> ListStringValues(const QString&) override { return {}; }
-    void set(const QString& name, const QVariant& value, const QString& key = kPelorixKey) {
-        values[id(key, name)] = value;
-    }
-    QVariant get(const QString& name, const QString& key = kPelorixKey) const {
-        return values.value(id(key, name));
-    }
-    static QString id(const QString& key, const QString& name) {
-        return key.toCaseFolded() + QLatin1Char('|') + name.toCaseFolded();
-    }
-    QMap<QString, QVariant> values;
-    QStringList writes;
-};
 
 // A view that records what the window asks of it.
 class FakeView : public EcwViewControl {
@@ -160,11 +136,22 @@ struct RecordingSubsystems {
 // FakeChild added to the main window, and `log` records what was asked of them.
 struct ShellEnv {
     ShellEnv();
-    platform::ScriptedPrompts prompts;
-    MapSettings settings;
+    testsupport::TestEnv base;
+    platform::ScriptedPrompts& prompts = base.prompts;
+    platform::SettingsStore& settings = base.settings;
     RecordingSubsystems recorded;
     Subsystems subsystems = recorded.all();
-    ShellContext context{prompts, settings, subsystems};
+    ShellContext context{base.services, subsystems};
+
+    // Stores a setting: numbers as number values, anything else as text.
+    void set(const QString& name, const QVariant& value,
+             const QString& key = modRegistry_PelorixKey) {
+        modRegistry_WriteValue(settings, key, name, value,
+                               value.typeId() == QMetaType::Int ? 4 : 1);
+    }
+    QVariant get(const QString& name, const QString& key = modRegistry_PelorixKey) {
+        return modRegistry_ReadValue(settings, key, name);
+    }
     QStringList log;
     // The windows made so far, in order; a failed one stays listed while it lives.
     QList<FakeChild*> made;

@@ -15,16 +15,13 @@ namespace {
 
 class Startup : public ::testing::Test {
 protected:
-    void SetUp() override {
-        WizardRunning = false;
-        env.settings.set("BASE_PATH", "/opt/ecw", kCompressorKey);
-    }
+    void SetUp() override { WizardRunning = false; }
+    void withCompressor() { env.set("BASE_PATH", "/opt/ecw", modRegistry_CompressorKey); }
     ShellEnv env;
     frmMain main{env.context};
 };
 
 TEST_F(Startup, NoCompressorEndsTheProgram) {
-    env.settings.values.clear();
     QSignalSpy closed(&main, &frmMain::Closed);
     main.show();
     main.Start(QString());
@@ -36,31 +33,33 @@ TEST_F(Startup, NoCompressorEndsTheProgram) {
     EXPECT_EQ(m.title, "Pelorix Roamcraft");
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(env.made.isEmpty());
-    EXPECT_FALSE(env.settings.get("Program").isValid());
+    EXPECT_FALSE(env.get("Program").isValid());
 }
 
 TEST_F(Startup, ProgramIsFilledFromTheCompressorsBasePathOnlyWhenEmpty) {
+    withCompressor();
     main.Start(QString());
-    EXPECT_EQ(env.settings.get("Program").toString(), "/opt/ecw/bin/roamcraft-ecw-compress");
+    EXPECT_EQ(env.get("Program").toString(), "/opt/ecw/bin/roamcraft-ecw-compress");
 
-    env.settings.set("Program", "/stale/compressor");
+    env.set("Program", "/stale/compressor");
     main.Start(QString());
-    EXPECT_EQ(env.settings.get("Program").toString(), "/stale/compressor");
+    EXPECT_EQ(env.get("Program").toString(), "/stale/compressor");
     EXPECT_TRUE(env.prompts.shown().empty());
 }
 
 TEST_F(Startup, RoutesToTheCommandLineTheWizardOrANewProject) {
+    withCompressor();
     // The command line is taken whole, quotes included.
     main.Start(QStringLiteral("\"/home/agent/12 Elm St.ovo\""));
     EXPECT_EQ(env.log, QStringList({"LoadFromFile \"/home/agent/12 Elm St.ovo\"", "Activate"}));
 
     env.log.clear();
-    env.settings.set("ShowWizardAtStartup", 1);
+    env.set("ShowWizardAtStartup", 1);
     main.Start(QString());
     EXPECT_EQ(env.recorded.wizard.starts, 1);
     EXPECT_TRUE(env.log.isEmpty());
 
-    env.settings.set("ShowWizardAtStartup", 0);
+    env.set("ShowWizardAtStartup", 0);
     main.Start(QString());
     EXPECT_EQ(env.log, QStringList({"Activate"}));
     EXPECT_EQ(env.recorded.wizard.starts, 1);
@@ -84,17 +83,17 @@ TEST_F(Startup, MondayOfferWithAnInjectedClock) {
     };
     loadOn(monday);
     EXPECT_EQ(env.recorded.update.checks, 1);
-    env.settings.set("UpdateCheck", modOvoCreator_UpdateCheckDate(monday));
+    env.set("UpdateCheck", modOvoCreator_UpdateCheckDate(monday));
     loadOn(monday);
     EXPECT_EQ(env.recorded.update.checks, 1);
-    env.settings.set("UpdateCheck", QString());
+    env.set("UpdateCheck", QString());
     loadOn(tuesday);
     EXPECT_EQ(env.recorded.update.checks, 1);
     EXPECT_EQ(modOvoCreator_UpdateCheckDate(QDate(2026, 3, 2)).left(2), "02");
 }
 
 TEST_F(Startup, LoadSetsStateFiveAndTheHelpFile) {
-    env.settings.set("InstallDir", "/usr/share/pelorix-roamcraft/");
+    env.set("InstallDir", "/usr/share/pelorix-roamcraft/");
     main.Form_Load();
     EXPECT_EQ(main.HelpFile, "/usr/share/pelorix-roamcraft/Roamcraft.hlp");
     EXPECT_FALSE(main.ToolButton(4)->isEnabled());
@@ -102,6 +101,7 @@ TEST_F(Startup, LoadSetsStateFiveAndTheHelpFile) {
 }
 
 TEST_F(Startup, TitleShowsOverTheDisabledMainWindowUntilItsTimer) {
+    withCompressor();
     main.Form_Load();
     QPointer<frmTitle> title = frmTitle::StartUp(main, QString());
     ASSERT_TRUE(title);

@@ -93,7 +93,7 @@ TEST_F(Dispatcher, UploadNeedsAReadyProject) {
 
 TEST_F(Dispatcher, SaveWithoutANameGoesThroughSaveAs) {
     FakeChild& child = newChild();
-    env.settings.set("SaveDir", "/home/agent/projects/");
+    env.set("SaveDir", "/home/agent/projects/");
     main.ClickToolbar(4); // the dialog is cancelled
     ASSERT_EQ(env.prompts.shown().size(), 1u);
     const auto& shown = env.prompts.shown()[0];
