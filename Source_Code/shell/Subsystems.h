@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 
 class clsWizard;
 class clsWizGallery;
+namespace platform {
+class ImgX;
+}
 
 // The windows of other subsystems that the shell starts. Each is implemented where its window
 // lives; a slot left null means that window is not part of this build, and the command that
@@ -32,11 +34,12 @@ public:
     virtual bool StitchImages(clsWizGallery& gallery) = 0;
 };
 
-// The tour preview: watermarks the panorama and shows the demo page for the tour's angle.
+// The tour preview: watermarks the panorama (an imaging object holding it) and shows the demo
+// page for the tour's angle.
 class TourPreviewer {
 public:
     virtual ~TourPreviewer() = default;
-    virtual void PreviewTour(const QImage& panorama, int degrees) = 0;
+    virtual void PreviewTour(platform::ImgX& panorama, int degrees) = 0;
 };
 
 // The upload window, modal; saves the project again through the main window after a good

@@ -4,6 +4,7 @@
 #include "model/modRegistry.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
+#include "platform/ImgX.h"
 #include "platform/Prompts.h"
 #include "shell/ChildWindow.h"
 #include "shell/EcwViewControl.h"
@@ -383,12 +384,11 @@ void frmMain::zoomOrMove(int lIndex) {
 
 void frmMain::previewTour() {
     ChildWindow& child = ActiveChild();
-    const QImage picture = child.ctl360Picture();
-    if (picture.isNull())
-        throw platform::Error(QStringLiteral("ImgX"), QStringLiteral("Invalid picture"));
+    platform::ImgX panorama;
+    panorama.LoadPicture(child.ctl360Picture());
     const int degrees = toInteger16(child.txtDegreesText());
     if (context_.subsystems.preview)
-        context_.subsystems.preview->PreviewTour(picture, degrees);
+        context_.subsystems.preview->PreviewTour(panorama, degrees);
 }
 
 void frmMain::RefreshFileMenu() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/modRegistry.h"
+#include "platform/ImgX.h"
 #include "platform/Prompts.h"
 #include "shell/EcwViewControl.h"
 #include "shell/ProjectWindow.h"
@@ -112,8 +113,8 @@ struct RecordingSubsystems {
         int starts = 0;
     } wizard;
     struct Preview : TourPreviewer {
-        void PreviewTour(const QImage& p, int d) override {
-            size = p.size();
+        void PreviewTour(platform::ImgX& p, int d) override {
+            size = QSize(p.Width(), p.Height());
             degrees = d;
         }
         QSize size;
