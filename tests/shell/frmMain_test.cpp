@@ -1,12 +1,17 @@
 #include "ShellFixtures.h"
 #include "model/wizStrings.h"
 #include "shell/frmMain.h"
+#include "shell/frmTitle.h"
 #include "shell/modOvoCreator.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using platform::ScriptedPrompts;
@@ -163,6 +168,41 @@ TEST_F(Dispatcher, HelpWithoutAFileName) {
     EXPECT_EQ(env.prompts.messages(), QStringList({"Unable to display Help Contents.",
                                                    "Unable to display Help Contents."}));
     EXPECT_EQ(env.prompts.shown()[0].message.title, "Pelorix Roamcraft");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Dispatcher, TourPreviewNeedsAPictureAndANumber) {
+    FakeChild& child = newChild();
+    child.degrees = QStringLiteral("360");
+    main.ClickToolbar(14); // no panorama shown
+    child.picture = QImage(8, 8, QImage::Format_RGB32);
+    child.degrees = QStringLiteral("three sixty");
+    main.ClickToolbar(14);
+    EXPECT_EQ(env.recorded.preview.degrees, -1);
+    ASSERT_EQ(env.prompts.messages().size(), 2);
+    for (const QString& text : env.prompts.messages())
+        EXPECT_TRUE(text.contains("Main: Clicktoolbar"));
+}
+
+TEST_F(Dispatcher, AboutBoxShowsTheVersionAndLeavesTheMainWindowEnabled) {
+    main.TitleActivated = true;
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, [] {
+            auto* about = qobject_cast<frmTitle*>(QApplication::activeModalWidget());
+            ASSERT_NE(about, nullptr);
+            EXPECT_TRUE(about->lblVersion->isVisible());
+            EXPECT_EQ(about->lblVersion->text(), "1.1.12");
+            EXPECT_TRUE(about->cmdClose->isVisible());
+            EXPECT_EQ(about->height(), frmTitle::kAboutHeight);
+            EXPECT_FALSE(about->Timer1->isActive());
+            about->cmdClose->click();
+        });
+        main.mnuAbout->trigger();
+        EXPECT_TRUE(main.isEnabled());
+    }
 }
 
 } // namespace
