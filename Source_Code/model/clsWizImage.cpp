@@ -1,6 +1,8 @@
 #include "model/clsWizImage.h"
 
 #include "model/modCommon.h"
+#include "model/modRegistry.h"
+#include "platform/Error.h"
 #include "platform/ImgX.h"
 #include "platform/Services.h"
 #include "platform/TempFiles.h"
@@ -96,6 +98,47 @@ bool clsWizImage::LoadImage(const QString& theFilename) {
     } catch (const std::exception& e) {
         modCommon_ShowError(services_.prompts, QStringLiteral("clsImage: LoadImage"), e);
         return false;
+    }
+}
+
+void clsWizImage::PreProcess360(int theTargetHeight) {
+    try {
+        const QString program = modRegistry_ReadValue(services_.settings, modRegistry_PelorixKey,
+                                                      QStringLiteral("Program2"))
+                                    .toString();
+        const QString script = platform::TempFiles::createFile(QStringLiteral(".txt"));
+        // The optimiser makes its output itself; only the name is taken here.
+        const QString output = platform::TempFiles::reserveName(QStringLiteral(".jpg"));
+
+        const bool landscape = isLandscape();
+        const int outputWidth = int(
+            std::nearbyint(landscape ? theTargetHeight * 4.0 / 3.0 : theTargetHeight * 3.0 / 4.0));
+        const QString fieldOfView = landscape ? QStringLiteral("50") : QStringLiteral("38");
+        // QString::number writes digits without grouping whatever the user's locale.
+        const QByteArray text =
+            (QStringLiteral("p w") + QString::number(outputWidth) + QStringLiteral(" h") +
+             QString::number(qint64(theTargetHeight) - 24) + QStringLiteral(" u10 f2 v") +
+             fieldOfView + QStringLiteral(" n\"JPEG\"\r\n") + QStringLiteral("o w") +
+             QString::number(width_) + QStringLiteral(" h") + QString::number(Height_) +
+             QStringLiteral(" f0 u10 v") + fieldOfView + QStringLiteral("\r\n"))
+                .toLatin1();
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(text) != text.size() || !file.flush())
+            throw platform::Error(
+                QStringLiteral("clsWizImage"),
+                QStringLiteral("Cannot write %1: %2").arg(script, file.errorString()));
+        file.close();
+
+        modCommon_ShellAndWait(services_.runner, program,
+                               {QStringLiteral("-o"), output, script, Filename_},
+                               platform::WindowStyle::Hidden);
+        QFile::remove(script);
+        if (QFileInfo::exists(output))
+            ProcessedFile_ = output;
+        Loaded_ = false;
+    } catch (const std::exception& e) {
+        modCommon_ShowError(services_.prompts, QStringLiteral("Image: PreProcess360"), e);
     }
 }
 

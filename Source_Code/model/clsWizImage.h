@@ -43,6 +43,19 @@ public:
     // Loads a screen-sized picture (480 wide landscape, 360 otherwise, never enlarged) once;
     // later calls return true at once. Errors show the "clsImage: LoadImage" box and give false.
     bool LoadImage(const QString& theFilename = QString());
+    // Remaps the photo for a tour strip of theTargetHeight pixels through the panorama optimiser
+    // named by the setting "Program2": writes a two-line script (CRLF) to a temporary .txt,
+    // runs the optimiser hidden as  -o <new temporary .jpg> <script> <Filename()>  and waits
+    // for it, then deletes the script. When the output exists it becomes ProcessedFile();
+    // either way the picture counts as not loaded, so the next LoadImage reads the file again.
+    // The script, with T the target height and w x h the stored size (0 x 0 counts landscape):
+    //     p w<T*4/3 or T*3/4, halves to even> h<T-24> u10 f2 v<50 or 38> n"JPEG"
+    //     o w<w> h<h> f0 u10 v<50 or 38>
+    // The optimiser's exit code is not looked at; an optimiser that writes nothing leaves the
+    // photo unprepared without a message. Errors (an empty "Program2", a program that cannot
+    // start, a script that cannot be written) show the "Image: PreProcess360" box and change
+    // nothing.
+    void PreProcess360(int theTargetHeight = 1024);
 
     // A new imaging object: a thumbnail copy (80 or 60 wide) while loaded, else white 80 x 60.
     std::unique_ptr<platform::ImgX> ImgThumbnail() const;

@@ -26,6 +26,8 @@ frmPleaseWait::frmPleaseWait(platform::Prompts& prompts, QWidget* parent)
     , lblImageName_(new QLabel(this))
     , ctlProgress_(new QProgressBar(this)) {
     setObjectName(QStringLiteral("frmPleaseWait"));
+    // Closing it ends a piece of work, never the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     // A thin line in place of the dialog border that a window without a title bar has.
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);

@@ -144,29 +144,55 @@ bool SettingsStore::open() {
     if (!makeFolders(QFileInfo(userDatabase_).absolutePath()) || !prepareFile(userDatabase_))
         return false;
     const QByteArray name = QFile::encodeName(userDatabase_);
-    if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                        nullptr) != SQLITE_OK) {
+    int rc = sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
+    if (rc == SQLITE_OK)
+        rc = initialise();
+    if (damaged(rc)) {
+        // Keep the file for the user and start with an empty user layer.
         close();
-        return false;
+        moveAside();
+        rc = prepareFile(userDatabase_)
+                 ? sqlite3_open_v2(name.constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr)
+                 : SQLITE_CANTOPEN;
+        if (rc == SQLITE_OK)
+            rc = initialise();
     }
-    if (initialise())
-        return true;
-    // Anything that keeps a file from serving as our database counts as damage: keep the file
-    // for the user and start with an empty user layer.
-    close();
-    moveAside();
-    if (!prepareFile(userDatabase_) ||
-        sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                        nullptr) != SQLITE_OK ||
-        !initialise()) {
+    if (rc != SQLITE_OK)
         close();
-        return false;
-    }
-    return true;
+    return rc == SQLITE_OK;
 }
 
-bool SettingsStore::initialise() {
+int SettingsStore::initialise() {
     sqlite3_busy_timeout(db_, 5000);
+    // Nothing is written to the file before it is known to be ours and sound.
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        if (!check.ok())
+            return check.result();
+        if (const int rc = check.step(); rc != SQLITE_ROW)
+            return rc;
+        if (check.text(0) != QLatin1String("ok"))
+            return SQLITE_CORRUPT;
+    }
+    // A table of ours in some other shape (another program's file under our name) makes the
+    // file of no more use than a damaged one.
+    static const char* const tables[][2] = {
+        {"keys", "SELECT path FROM keys LIMIT 0"},
+        {"vals", "SELECT seq, key, folded_name, name, type, data FROM vals LIMIT 0"},
+    };
+    for (const auto& [table, use] : tables) {
+        Statement exists(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+        if (!exists.ok())
+            return exists.result();
+        exists.bind(1, QString::fromLatin1(table));
+        const int rc = exists.step();
+        if (rc == SQLITE_ROW && !Statement(db_, use).ok())
+            return SQLITE_CORRUPT;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return rc;
+    }
     // secure_delete: a replaced value (a password once kept in the clear) must not linger in
     // the file's free space.
     static const char* const setup[] = {
@@ -182,10 +208,9 @@ bool SettingsStore::initialise() {
         " UNIQUE (key, folded_name))",
     };
     for (const char* sql : setup)
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
-    Statement check(db_, "PRAGMA quick_check");
-    return check.ok() && check.step() == SQLITE_ROW && check.text(0) == QLatin1String("ok");
+        if (const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
 }
 
 void SettingsStore::close() {
@@ -220,14 +245,19 @@ void SettingsStore::recoverFrom(int sqliteResult) {
     open();
 }
 
-bool SettingsStore::userKeyExists(const QString& folded) const {
+bool SettingsStore::userKeyExists(const QString& folded) {
     if (!db_)
         return false;
     Statement q(db_, "SELECT 1 FROM keys WHERE path = ?1");
-    if (!q.ok())
+    if (!q.ok()) {
+        recoverFrom(q.result());
         return false;
+    }
     q.bind(1, folded);
-    return q.step() == SQLITE_ROW;
+    const int rc = q.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        recoverFrom(rc);
+    return rc == SQLITE_ROW;
 }
 
 bool SettingsStore::ensureUserKey(const QString& keyPath) {

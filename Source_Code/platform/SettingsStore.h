@@ -111,20 +111,22 @@ private:
 
     bool open();
     void close();
-    bool initialise();
+    // Prepares an opened file for use: a SQLite result code, SQLITE_CORRUPT or SQLITE_NOTADB
+    // when the file cannot serve as the user layer.
+    int initialise();
     void moveAside();
-    // A SQLite result that shows the file is not a usable database: moves it aside and starts
-    // afresh, so the next call works on an empty user layer.
+    // When `sqliteResult` shows that the file is no usable database, moves it aside and starts
+    // afresh, so that the next call works on an empty user layer; other results change nothing.
     void recoverFrom(int sqliteResult);
-    bool userKeyExists(const QString& folded) const;
+    bool userKeyExists(const QString& folded);
     bool ensureUserKey(const QString& keyPath);
     void loadMachineLayer(const QString& path);
+    const MachineKey* machineKey(const QString& folded) const;
 
     QString userDatabase_;
     sqlite3* db_ = nullptr;
     // Folded key path -> values in file order; keys above a section are present with none.
     std::vector<std::pair<QString, MachineKey>> machine_;
-    const MachineKey* machineKey(const QString& folded) const;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using platform::SettingsStore;
@@ -117,34 +118,56 @@ TEST(SettingsStore, MachineLayerUnderTheUserLayer) {
 }
 
 TEST(SettingsStore, DamagedDatabaseIsKeptAsideAndAFreshOneUsed) {
-    TestEnv env;
-    const QString db = env.path(QStringLiteral("damaged/settings.sqlite"));
-    QDir().mkpath(QFileInfo(db).absolutePath());
     QByteArray garbage;
     for (int i = 0; i < 8192; ++i)
         garbage.append(static_cast<char>((i * 7919) & 0xFF));
+    QByteArray foreign;
     {
-        QFile f(db);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(garbage);
+        // A healthy SQLite file of another shape.
+        TestEnv other;
+        sqlite3* db = nullptr;
+        const QString path = other.path("foreign.sqlite");
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE vals (x INTEGER); INSERT INTO vals VALUES (1)", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(db);
+        foreign = readAll(path);
+        ASSERT_FALSE(foreign.isEmpty());
     }
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {{"garbage", garbage},
+                 {"truncated header", QByteArray("SQLite format 3\0", 16) + QByteArray(80, '\x01')},
+                 {"foreign database", foreign}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env;
+        const QString db = env.path(QStringLiteral("damaged/settings.sqlite"));
+        QDir().mkpath(QFileInfo(db).absolutePath());
+        {
+            QFile f(db);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
 
-    SettingsStore store(db, env.machineLayer);
-    ASSERT_EQ(store.createKey(QStringLiteral("SOFTWARE\\Pelorix")), SettingsStatus::Success);
-    auto key = store.openKey(QStringLiteral("SOFTWARE\\Pelorix"));
-    ASSERT_TRUE(key);
-    EXPECT_EQ(key->setValue(QStringLiteral("SaveDir"), ValueType::String, sz("/x")),
-              SettingsStatus::Success);
+        SettingsStore store(db, env.machineLayer);
+        ASSERT_EQ(store.createKey(QStringLiteral("SOFTWARE\\Pelorix")), SettingsStatus::Success);
+        auto key = store.openKey(QStringLiteral("SOFTWARE\\Pelorix"));
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->setValue(QStringLiteral("SaveDir"), ValueType::String, sz("/x")),
+                  SettingsStatus::Success);
 
-    const QStringList aside =
-        QDir(QFileInfo(db).absolutePath()).entryList({QStringLiteral("settings.sqlite.damaged-*")});
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readAll(QFileInfo(db).absolutePath() + "/" + aside.first()), garbage);
-    EXPECT_EQ(SettingsStore(db, env.machineLayer)
-                  .openKey(QStringLiteral("SOFTWARE\\Pelorix"))
-                  ->values()
-                  .size(),
-              1u);
+        const QStringList aside = QDir(QFileInfo(db).absolutePath())
+                                      .entryList({QStringLiteral("settings.sqlite.damaged-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readAll(QFileInfo(db).absolutePath() + "/" + aside.first()), c.content);
+        EXPECT_EQ(SettingsStore(db, env.machineLayer)
+                      .openKey(QStringLiteral("SOFTWARE\\Pelorix"))
+                      ->values()
+                      .size(),
+                  1u);
+    }
 }
 
 TEST(SettingsStore, UnusableDatabaseLocationStillGivesTheMachineLayer) {
@@ -186,4 +209,26 @@ TEST(SettingsStore, DefaultPlacesComeFromTheEnvironment) {
     ASSERT_TRUE(key);
     EXPECT_EQ(key->queryValue("SaveDir", v), SettingsStatus::Success);
     EXPECT_EQ(key->queryValue("InstallDir", v), SettingsStatus::Success);
+}
+
+TEST(SettingsStore, DatabaseDamagedWhileInUseIsKeptAsideAndAFreshOneUsed) {
+    TestEnv env;
+    env.settings.createKey("K");
+    ASSERT_EQ(env.settings.openKey("K")->setValue("a", ValueType::String, sz("1")),
+              SettingsStatus::Success);
+    {
+        QFile f(env.userDatabase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, '\x5A'));
+    }
+    // The call that meets the damage finds nothing; the store goes on with a fresh file.
+    EXPECT_FALSE(env.settings.openKey("K"));
+    ASSERT_EQ(env.settings.createKey("K"), SettingsStatus::Success);
+    ASSERT_EQ(env.settings.openKey("K")->setValue("b", ValueType::String, sz("2")),
+              SettingsStatus::Success);
+    EXPECT_EQ(names(env.settings.openKey("K")->values()), QStringList{"b"});
+    EXPECT_EQ(QDir(QFileInfo(env.userDatabase).absolutePath())
+                  .entryList({"settings.sqlite.damaged-*"})
+                  .size(),
+              1);
 }
