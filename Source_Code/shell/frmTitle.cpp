@@ -66,7 +66,7 @@ frmTitle* frmTitle::StartUp(frmMain& main, const QString& commandLine) {
     title->cmdClose->hide();
     title->lblVersion->hide();
     title->setFixedSize(kWidth, kSplashHeight);
-    title->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    modCommon_SetTopMost(title, false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         title->move(screen->geometry().center() - title->rect().center());
     title->show();
