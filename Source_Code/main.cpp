@@ -1,10 +1,12 @@
 // Pelorix Roamcraft: the program's entry. Builds the platform services and hands over to the
 // start-up module.
 #include "model/frmPleaseWait.h"
+#include "platform/HelpViewer.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "shell/EcwViewWidget.h"
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
 #include "shell/modOvoCreator.h"
@@ -24,8 +26,13 @@ int main(int argc, char** argv) {
     platform::QtProcessRunner runner;
     frmPleaseWait progress(prompts);
     platform::Services services{prompts, *settings, runner, progress};
+    platform::HelpViewer help;
     Subsystems subsystems;
+    subsystems.help = &help;
     ShellContext context(services, subsystems);
+    context.makeEcwView = [](QWidget* parent) -> std::unique_ptr<EcwViewControl> {
+        return std::make_unique<EcwViewWidget>(parent);
+    };
 
     // The command line is one project file name: the words after the program's own path, as
     // they came, joined again.

@@ -5,8 +5,9 @@
 class clsWizard;
 class clsWizGallery;
 namespace platform {
+class Help;
 class ImgX;
-}
+} // namespace platform
 
 // The windows of other subsystems that the shell starts. Each is implemented where its window
 // lives; a slot left null means that window is not part of this build, and the command that
@@ -57,15 +58,6 @@ public:
     virtual void Check() = 0;
 };
 
-// The help window. helpFile is the installed help file name ("<InstallDir>Roamcraft.hlp");
-// a page that cannot be shown throws platform::Error.
-class HelpWindow {
-public:
-    virtual ~HelpWindow() = default;
-    virtual void ShowContents(const QString& helpFile) = 0;
-    virtual void ShowTopic(const QString& helpFile, int topic) = 0;
-};
-
 struct Subsystems {
     WizardStarter* wizard = nullptr;
     PhotoChooser* chooser = nullptr;
@@ -73,5 +65,5 @@ struct Subsystems {
     TourPreviewer* preview = nullptr;
     UploadWindow* upload = nullptr;
     UpdateWindow* update = nullptr;
-    HelpWindow* help = nullptr;
+    platform::Help* help = nullptr;
 };

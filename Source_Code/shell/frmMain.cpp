@@ -4,6 +4,7 @@
 #include "model/modRegistry.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
+#include "platform/HelpViewer.h"
 #include "platform/ImgX.h"
 #include "platform/Prompts.h"
 #include "shell/ChildWindow.h"
@@ -424,14 +425,11 @@ void frmMain::ShowHelp(bool techSupport) {
                                   platform::Answer::Ok});
         return;
     }
-    HelpWindow* help = context_.subsystems.help;
+    platform::Help* help = context_.subsystems.help;
     if (!help)
         return;
     try {
-        if (techSupport)
-            help->ShowTopic(HelpFile, 101);
-        else
-            help->ShowContents(HelpFile);
+        help->showHelp(HelpFile, techSupport ? 101 : platform::HelpContents);
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const platform::Error*>(&e);
         context_.prompts.message({error ? error->description() : QString::fromLocal8Bit(e.what()),

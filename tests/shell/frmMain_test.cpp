@@ -1,5 +1,6 @@
 #include "ShellFixtures.h"
 #include "model/wizStrings.h"
+#include "platform/HelpViewer.h"
 #include "shell/frmMain.h"
 #include "shell/frmTitle.h"
 #include "shell/modOvoCreator.h"
@@ -203,6 +204,29 @@ TEST_F(Dispatcher, AboutBoxShowsTheVersionAndLeavesTheMainWindowEnabled) {
         main.mnuAbout->trigger();
         EXPECT_TRUE(main.isEnabled());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Dispatcher, HelpContentsAndTechSupport) {
+    platform::RecordingHelp help;
+    env.subsystems.help = &help;
+    main.HelpFile = "/opt/roamcraft/Roamcraft.hlp";
+    main.mnuContents->trigger();
+    main.mnuTechSupport->trigger();
+    ASSERT_EQ(help.calls().size(), 2u);
+    EXPECT_EQ(help.calls()[0].topic, platform::HelpContents);
+    EXPECT_EQ(help.calls()[1].topic, 101);
+    EXPECT_EQ(help.calls()[1].helpFile, "/opt/roamcraft/Roamcraft.hlp");
+
+    help.failNext("The help page is missing.");
+    main.mnuContents->trigger();
+    ASSERT_EQ(env.prompts.shown().size(), 1u);
+    EXPECT_EQ(env.prompts.shown()[0].message.text, "The help page is missing.");
+    EXPECT_EQ(env.prompts.shown()[0].message.buttons, platform::Buttons::Ok);
+    EXPECT_EQ(env.prompts.shown()[0].message.title, "Pelorix Roamcraft");
 }
 
 } // namespace
