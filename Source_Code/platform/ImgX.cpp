@@ -1,6 +1,7 @@
 #include "platform/ImgX.h"
 
 #include "platform/Error.h"
+#include "platform/ImageOps.h"
 #include "platform/JpegCodec.h"
 #include "platform/TourImageFile.h"
 #include "platform/TourScramble.h"
@@ -12,8 +13,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
-#include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace platform {
@@ -26,40 +25,6 @@ Error imgError(const QString& text) {
 
 QRgb toRgb(ColorRef c) {
     return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-// Pictures are kept in one of two formats: RGB32 when opaque, premultiplied ARGB32 when they
-// carry alpha; both are what QPainter draws fastest.
-QImage normalised(const QImage& image) {
-    if (image.format() == QImage::Format_RGB32 ||
-        image.format() == QImage::Format_ARGB32_Premultiplied)
-        return image;
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                         : QImage::Format_RGB32);
-}
-
-// Applies a lookup table to the colour channels, keeping alpha.
-QImage applyTables(const QImage& image, const std::array<std::array<uchar, 256>, 3>& lut) {
-    const bool alpha = image.hasAlphaChannel();
-    QImage work = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    for (int y = 0; y < work.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(work.scanLine(y));
-        for (int x = 0; x < work.width(); ++x) {
-            const QRgb p = row[x];
-            row[x] = qRgba(lut[0][qRed(p)], lut[1][qGreen(p)], lut[2][qBlue(p)], qAlpha(p));
-        }
-    }
-    return normalised(work);
-}
-
-uchar clampLevel(double v) {
-    return uchar(std::clamp(std::lround(v), 0L, 255L));
-}
-
-QImage smoothResize(const QImage& image, QSize size) {
-    if (image.size() == size)
-        return image;
-    return normalised(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 QByteArray readHead(const QString& path, int bytes) {
@@ -93,7 +58,7 @@ const QImage& ImgX::currentOrThrow(const char* operation) const {
 }
 
 void ImgX::setCurrent(QImage image) {
-    current() = normalised(image);
+    current() = ImageOps::normalised(image);
 }
 
 void ImgX::progress(int percent, const QString& description) const {
@@ -107,7 +72,8 @@ void ImgX::progress(int percent, const QString& description) const {
     handler(percent, description, cancel);
     if (!*alive)
         throw imgError(QStringLiteral("The picture was closed during %1").arg(description));
-    if (cancel)
+    // At 100 % the work is done and kept; there is nothing left to cancel.
+    if (cancel && percent < 100)
         throw imgError(QStringLiteral("%1 was cancelled").arg(description));
 }
 
@@ -123,48 +89,36 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw imgError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    const qint64 size = file.size();
-    if (size <= 0)
+    // Read whole rather than mapped: a file cut short by another program while we decode it
+    // must give an error, not a fault.
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw imgError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    if (content.isEmpty())
         throw imgError(QStringLiteral("%1 is empty, not a picture").arg(path));
-    // Mapping spares a copy of a large photo; a file that cannot be mapped is read.
-    QByteArray content;
-    const char* data = reinterpret_cast<const char*>(file.map(0, size));
-    if (!data) {
-        content = file.readAll();
-        if (content.size() != size)
-            throw imgError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-        data = content.constData();
-    }
-    const QByteArray head = QByteArray::fromRawData(data, qsizetype(qMin<qint64>(size, 64)));
+    const char* data = content.constData();
+    const qsizetype size = content.size();
+    const QByteArray head = QByteArray::fromRawData(data, qMin<qsizetype>(size, 64));
 
     QImage image;
     QSize fullSize;
     if (TourImageFile::isTourImage(head)) {
-        image = TourImageFile::decode(QByteArray::fromRawData(data, qsizetype(size)), path);
+        image = TourImageFile::decode(content, path);
         fullSize = image.size();
     } else {
         if (JpegCodec::isJpeg(head)) {
-            // The decoder must not throw through libjpeg: it asks whether to go on instead.
-            const std::shared_ptr<bool> alive = alive_;
-            bool stopped = false;
+            // The decoder must not throw through libjpeg: it asks whether to go on instead, and
+            // throws itself when told to stop (a cancel, or this object closed meanwhile).
             const JpegCodec::RowProgress rows = [&](int percent) noexcept {
-                if (percent >= 100)
-                    return true;
                 try {
-                    progress(percent, loading);
+                    progress(qMin(percent, 99), loading);
                     return true;
                 } catch (...) {
-                    stopped = true;
                     return false;
                 }
             };
-            JpegCodec::Decoded d =
-                JpegCodec::decode(data, qsizetype(size), maxWidth, path,
-                                  progressEvents_ ? rows : JpegCodec::RowProgress());
-            if (!*alive)
-                throw imgError(QStringLiteral("The picture was closed during loading"));
-            if (stopped)
-                throw imgError(QStringLiteral("Loading was cancelled"));
+            JpegCodec::Decoded d = JpegCodec::decode(
+                data, size, maxWidth, path, progressEvents_ ? rows : JpegCodec::RowProgress());
             image = std::move(d.image);
             fullSize = d.fullSize;
         }
@@ -172,7 +126,7 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
             // Any other format Qt reads, and the JPEG colour spaces libjpeg does not turn into
             // RGB.
             QBuffer buffer;
-            buffer.setData(QByteArray::fromRawData(data, qsizetype(size)));
+            buffer.setData(content);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
             reader.setDecideFormatFromContent(true);
@@ -185,7 +139,7 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
         }
     }
     if (maxWidth > 0 && fullSize.width() > maxWidth)
-        image = smoothResize(image, JpegCodec::sizeForWidth(fullSize, maxWidth));
+        image = ImageOps::smoothResize(image, JpegCodec::sizeForWidth(fullSize, maxWidth));
     setCurrent(std::move(image));
     fileName_ = path;
     progress(100, loading);
@@ -283,7 +237,7 @@ void ImgX::Resize(int width, int height) {
     const QString resizing = QStringLiteral("Resizing");
     QImage work = picture;
     progress(0, resizing);
-    work = smoothResize(work, target);
+    work = ImageOps::smoothResize(work, target);
     setCurrent(std::move(work));
     progress(100, resizing);
 }
@@ -304,71 +258,27 @@ void ImgX::Crop(int x, int y, int width, int height) {
 }
 
 void ImgX::Rotate(int degrees) {
-    const QImage& picture = currentOrThrow("rotate");
+    const QImage src = currentOrThrow("rotate");
     if (degrees % 90 != 0)
         throw imgError(QStringLiteral("Cannot rotate a picture by %1 degrees").arg(degrees));
-    const int quarters = ((degrees / 90) % 4 + 4) % 4; // anticlockwise quarter turns
-    if (quarters == 0)
+    if (degrees % 360 == 0)
         return;
     const QString rotating = QStringLiteral("Rotating");
-    const QImage src = picture;
     progress(0, rotating);
-    const int w = src.width();
-    const int h = src.height();
-    QImage out = quarters == 2 ? QImage(w, h, src.format()) : QImage(h, w, src.format());
-    for (int y = 0; y < out.height(); ++y) {
-        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            // Where output pixel (x, y) comes from in the source.
-            int sx, sy;
-            if (quarters == 1) { // anticlockwise: the right edge becomes the top
-                sx = w - 1 - y;
-                sy = x;
-            } else if (quarters == 3) { // clockwise: the left edge becomes the top
-                sx = y;
-                sy = h - 1 - x;
-            } else {
-                sx = w - 1 - x;
-                sy = h - 1 - y;
-            }
-            o[x] = reinterpret_cast<const QRgb*>(src.constScanLine(sy))[sx];
-        }
-    }
-    setCurrent(std::move(out));
+    setCurrent(ImageOps::rotateQuarters(src, degrees / 90));
     progress(100, rotating);
 }
 
 void ImgX::ShearVertical(int shift, ColorRef fill) {
     const QImage src = currentOrThrow("shear");
-    if (shift == 0)
-        return;
-    const int w = src.width();
-    const int h = src.height();
-    const QRgb fillPixel = toRgb(fill);
-    QImage out(w, h, src.format());
-    for (int x = 0; x < w; ++x) {
-        const long d = std::lround(double(shift) * x / w);
-        for (int y = 0; y < h; ++y) {
-            const long sy = y + d;
-            reinterpret_cast<QRgb*>(out.scanLine(y))[x] =
-                sy >= 0 && sy < h ? reinterpret_cast<const QRgb*>(src.constScanLine(int(sy)))[x]
-                                  : fillPixel;
-        }
-    }
-    setCurrent(std::move(out));
+    setCurrent(ImageOps::shearVertical(src, shift, toRgb(fill)));
 }
 
 void ImgX::BrightnessContrast(int brightnessSteps, int contrastSteps) {
     const QImage src = currentOrThrow("adjust");
     const QString adjusting = QStringLiteral("Adjusting brightness and contrast");
     progress(0, adjusting);
-    const double gain = std::pow(1.2, contrastSteps);
-    const double offset = 16.0 * brightnessSteps;
-    std::array<uchar, 256> table{};
-    for (int v = 0; v < 256; ++v)
-        table[size_t(v)] = clampLevel((v - 127.5) * gain + 127.5 + offset);
-    QImage out = applyTables(src, {table, table, table});
-    setCurrent(std::move(out));
+    setCurrent(ImageOps::brightnessContrast(src, brightnessSteps, contrastSteps));
     progress(100, adjusting);
 }
 
@@ -378,79 +288,26 @@ void ImgX::AutoLevels(int low, int high) {
         throw imgError(QStringLiteral("Levels %1 to %2 are not valid").arg(low).arg(high));
     const QString adjusting = QStringLiteral("Adjusting levels");
     progress(0, adjusting);
-    const QImage rgb =
-        src.convertToFormat(src.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    std::array<std::array<qint64, 256>, 3> histogram{};
-    for (int y = 0; y < rgb.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
-            ++histogram[0][size_t(qRed(row[x]))];
-            ++histogram[1][size_t(qGreen(row[x]))];
-            ++histogram[2][size_t(qBlue(row[x]))];
-        }
-    }
-    // Ignore the darkest and brightest half percent, so a few stray pixels do not decide.
-    const qint64 total = qint64(rgb.width()) * rgb.height();
-    const qint64 clip = total / 200;
-    std::array<std::array<uchar, 256>, 3> tables{};
-    for (size_t c = 0; c < 3; ++c) {
-        int lo = 0;
-        for (qint64 seen = 0; lo < 255 && (seen += histogram[c][size_t(lo)]) <= clip;)
-            ++lo;
-        int hi = 255;
-        for (qint64 seen = 0; hi > 0 && (seen += histogram[c][size_t(hi)]) <= clip;)
-            --hi;
-        for (int v = 0; v < 256; ++v)
-            tables[c][size_t(v)] =
-                hi > lo ? clampLevel(low + double(v - lo) * (high - low) / (hi - lo)) : uchar(v);
-    }
-    QImage out = applyTables(src, tables);
-    setCurrent(std::move(out));
+    setCurrent(ImageOps::autoLevels(src, low, high));
     progress(100, adjusting);
 }
 
 void ImgX::MaskAlpha(const ImgX& grey) {
     const QImage src = currentOrThrow("mask");
-    const QImage mask = grey.currentOrThrow("use as a mask")
-                            .scaled(src.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_RGB32);
-    QImage out = src.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            row[x] = (row[x] & 0x00FFFFFFu) | (QRgb(qGray(m[x])) << 24);
-    }
-    setCurrent(out.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    setCurrent(ImageOps::maskAlpha(src, grey.currentOrThrow("use as a mask")));
 }
 
 void ImgX::KeyColour(ColorRef key, int opacity) {
     const QImage src = currentOrThrow("key a colour out of");
     if (opacity < 0 || opacity > 255)
         throw imgError(QStringLiteral("Opacity %1 is not between 0 and 255").arg(opacity));
-    const QRgb keyPixel = toRgb(key) & 0x00FFFFFFu;
-    QImage out = src.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb colour = row[x] & 0x00FFFFFFu;
-            row[x] = colour | (QRgb(colour == keyPixel ? 0 : opacity) << 24);
-        }
-    }
-    setCurrent(out.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    setCurrent(ImageOps::keyColour(src, toRgb(key), opacity));
 }
 
 void ImgX::Paste(const ImgX& source, int x, int y, PasteMode mode) {
-    QImage pasted = source.currentOrThrow("paste");
-    QImage target = currentOrThrow("paste onto");
-    if (mode == PasteMode::Opaque && pasted.hasAlphaChannel())
-        pasted = pasted.convertToFormat(QImage::Format_RGB32);
-    {
-        QPainter painter(&target);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(QPoint(x, y), pasted);
-    }
-    setCurrent(std::move(target));
+    const QImage pasted = source.currentOrThrow("paste");
+    const QImage target = currentOrThrow("paste onto");
+    setCurrent(ImageOps::paste(target, pasted, QPoint(x, y), mode == PasteMode::OwnAlpha));
 }
 
 // --- Text ---------------------------------------------------------------------------------
@@ -576,7 +433,7 @@ int ImgX::ListAdd(const ImgX& source, int position) {
         throw imgError(QStringLiteral("Position %1 is outside the image list of %2 entries")
                            .arg(position)
                            .arg(count));
-    images_.insert(images_.begin() + position, normalised(picture));
+    images_.insert(images_.begin() + position, ImageOps::normalised(picture));
     if (current_ < 0)
         current_ = 0;
     else if (position <= current_)

@@ -57,10 +57,11 @@ public:
 
     // Called during long operations while OptionProgressEvents is set: percent 0..100, a short
     // description of the operation ("Loading", "Resizing", ...) and a cancel flag, false on
-    // entry; setting it true stops the operation, which then throws platform::Error and leaves
-    // the picture as it was. The handler may let window events run. An operation works on its
-    // own copy of the picture and stores the result in the entry that is current when it ends;
-    // an object destroyed meanwhile makes the operation throw without touching it again.
+    // entry; setting it true before 100 % stops the operation, which then throws
+    // platform::Error and leaves the picture as it was. The handler may let window events run. An
+    // operation works on its own copy of the picture and stores the result in the entry that is
+    // current when it ends; an object destroyed meanwhile makes the operation throw without
+    // touching it again.
     using ProgressHandler =
         std::function<void(int percent, const QString& description, bool& cancel)>;
 
@@ -74,7 +75,7 @@ public:
     // Loads a picture file into the current entry and remembers its path as FileName().
     // JPEG and our tour format (recognised by its content, whatever the file's extension, so
     // a tour file named .360 or .ecw loads), and any other format Qt reads. The picture is
-    // loaded as it is stored (no EXIF rotation), as 32-bit RGB.
+    // loaded as it is stored (no EXIF rotation), as 32-bit RGB (ARGB when the file has alpha).
     //
     // maxWidth > 0 bounds the result: a picture wider than maxWidth comes out maxWidth wide,
     // the height following the aspect ratio, as if it had been loaded whole and then passed to
@@ -94,8 +95,8 @@ public:
     // picture.
     static QSize ImageSize(const QString& path);
 
-    // The path of the file last loaded with LoadFile, as it was given; empty before any load,
-    // after LoadPicture, Blank or Copy.
+    // The path of the file last loaded with LoadFile, as it was given; Copy takes the source's.
+    // Empty before any load and after LoadPicture or Blank.
     const QString& FileName() const { return fileName_; }
 
     // Makes the current picture an independent copy of `source`'s current picture. Throws when
@@ -135,9 +136,9 @@ public:
     // Throws for an angle that is not a multiple of 90.
     void Rotate(int degrees);
 
-    // Shears the picture vertically: column x moves up by shift * x / width pixels (down for a
-    // negative shift), so the left column stays and the right column moves by the whole
-    // shift. The size is kept; uncovered pixels are filled with `fill`.
+    // Shears the picture vertically: column x moves up by shift * x / width pixels, rounded
+    // (down for a negative shift), so the left column stays and the right end moves by the
+    // shift. The size is kept: rows moved out are lost, uncovered pixels get `fill`.
     void ShearVertical(int shift, ColorRef fill);
 
     // Brightness and contrast in steps: each brightness step adds 16 levels to every channel
@@ -205,7 +206,7 @@ public:
     // Inserts a copy of `source`'s current picture at `position` (0-based; -1 or the count
     // appends). The current entry stays the same picture; in an empty list the new entry
     // becomes current. Returns the new entry's index. Throws for a position out of range or
-    // an empty source.
+    // an empty source. To replace entry k: ListAdd(source, k), then ListRemove(k + 1).
     int ListAdd(const ImgX& source, int position = -1);
     // Makes entry `index` the current picture. Throws when out of range.
     void ListItem(int index);

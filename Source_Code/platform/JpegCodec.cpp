@@ -26,6 +26,9 @@ constexpr J_COLOR_SPACE kDecodeSpace = JCS_EXT_ARGB;
 constexpr J_COLOR_SPACE kEncodeSpace = JCS_EXT_XRGB;
 #endif
 
+constexpr quint64 kMaxPixels = quint64(1) << 28;
+constexpr quint64 kMinScaledPixels = 2'000'000;
+
 Error codecError(const QString& text) {
     return Error(QStringLiteral("ImgX"), text);
 }
@@ -49,8 +52,13 @@ void onErrorExit(j_common_ptr cinfo) {
 void onEmitMessage(j_common_ptr cinfo, int level) {
     if (level < 0) {
         auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-        if (cinfo->err->msg_code == JWRN_JPEG_EOF)
-            err->truncated = true;
+        // Data that ends in the last row of blocks misses at most its end marker and the
+        // decoder's read-ahead: the picture is whole, as every viewer shows it.
+        if (cinfo->err->msg_code == JWRN_JPEG_EOF && cinfo->is_decompressor) {
+            const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+            if (d->input_iMCU_row + 1 < d->total_iMCU_rows)
+                err->truncated = true;
+        }
         ++cinfo->err->num_warnings;
     }
 }
@@ -101,7 +109,10 @@ bool runDecode(DecodeState& st) {
     st.cinfo.scale_num = 8;
     st.fullWidth = int(st.cinfo.image_width);
     st.fullHeight = int(st.cinfo.image_height);
-    if (st.maxWidth > 0 && st.fullWidth > st.maxWidth) {
+    // Small pictures are decoded whole: it costs little, and a scaled decode differs most from
+    // a smooth resize where a few pixels carry a large share of the picture.
+    if (st.maxWidth > 0 && st.fullWidth > st.maxWidth &&
+        quint64(st.fullWidth) * quint64(st.fullHeight) >= kMinScaledPixels) {
         const QSize target = sizeForWidth(QSize(st.fullWidth, st.fullHeight), st.maxWidth);
         // The smallest n/8 that still covers the wanted size; libjpeg rounds the scaled size up.
         for (unsigned int n = 1; n < 8; ++n) {
@@ -114,6 +125,14 @@ bool runDecode(DecodeState& st) {
         }
     }
     jpeg_start_decompress(&st.cinfo);
+    // A header may claim any size up to 65500 x 65500; refuse to allocate beyond 1 GB.
+    if (quint64(st.cinfo.output_width) * st.cinfo.output_height > kMaxPixels) {
+        std::snprintf(st.err.message, sizeof st.err.message,
+                      "%ux%u pixels are more than the program can hold", st.cinfo.output_width,
+                      st.cinfo.output_height);
+        jpeg_destroy_decompress(&st.cinfo);
+        return false;
+    }
     *st.out = QImage(int(st.cinfo.output_width), int(st.cinfo.output_height), QImage::Format_RGB32);
     if (st.out->isNull()) {
         std::snprintf(st.err.message, sizeof st.err.message, "Not enough memory for %ux%u pixels",

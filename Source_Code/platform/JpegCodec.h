@@ -35,7 +35,8 @@ struct Decoded {
 QSize sizeForWidth(QSize full, int width);
 
 // Decodes a whole JPEG file held in memory to Format_RGB32. With maxWidth > 0 and a picture
-// wider than that, decodes at the smallest DCT scale (n/8) whose result still covers
+// wider than that (of 2 megapixels or more), decodes at the smallest DCT scale (n/8) whose
+// result still covers
 // sizeForWidth(fullSize, maxWidth), so the caller finishes with a small smooth resize.
 // `name` goes into error texts. Throws platform::Error (source "ImgX") for a damaged or
 // truncated file.

@@ -1,10 +1,7 @@
 #include "model/clsWizImage.h"
 #include "platform/ImgX.h"
-#include "platform/ProcessRunner.h"
-#include "platform/Progress.h"
-#include "platform/Prompts.h"
-#include "platform/Services.h"
 #include "support/Photos.h"
+#include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,26 +11,8 @@
 
 namespace {
 
-// The photo object reaches only the prompts of its services. Until the shared test environment
-// is available here, the other members are stand-ins that the photo never touches.
-class NoProgress : public platform::Progress {
-public:
-    void Setup(int, int, const QString&) override {}
-    void Increment(int) override {}
-    void Update(const QString&, bool) override {}
-    void Finish() override {}
-};
-
-struct PhotoEnv {
-    QTemporaryDir dir;
-    platform::ScriptedPrompts prompts;
-    platform::QtProcessRunner runner;
-    NoProgress progress;
-    alignas(std::max_align_t) unsigned char noSettings[1] = {};
-    platform::Services services{prompts, *reinterpret_cast<platform::SettingsStore*>(noSettings),
-                                runner, progress};
-
-    QString path(const QString& name) const { return dir.filePath(name); }
+// The shared test environment with photos made in its private folder.
+struct PhotoEnv : testsupport::TestEnv {
     QString photo(const QString& name, int width, int height) const {
         return testsupport::writePhoto(dir.path(), name, width, height);
     }

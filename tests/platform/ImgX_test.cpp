@@ -134,6 +134,36 @@ TEST_F(ImgXTest, HeaderSizeEqualsDecodedSize) {
     }
 }
 
+TEST_F(ImgXTest, GreyProgressiveAndCmykJpegsLoad) {
+    const QImage colour = testsupport::quadrants(64, 48);
+    testsupport::writeJpeg(path("grey.jpg"), colour.convertToFormat(QImage::Format_Grayscale8));
+    QImageWriter progressive(path("progressive.jpg"), "jpeg");
+    progressive.setProgressiveScanWrite(true);
+    ASSERT_TRUE(progressive.write(colour));
+    // Both decode as Qt's own reader decodes them, and bounded as that picture resized.
+    for (const QString& file : {path("grey.jpg"), path("progressive.jpg")}) {
+        const QImage qt = QImage(file).convertToFormat(QImage::Format_RGB32);
+        for (int bound : {0, 32}) {
+            ImgX img;
+            img.LoadFile(file, bound);
+            const QImage want =
+                bound ? qt.scaled(32, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : qt;
+            EXPECT_FALSE(img.HasAlpha());
+            EXPECT_LT(testsupport::meanDifference(img.Picture(), want), bound ? 2.0 : 0.5)
+                << file.toStdString() << " bound " << bound;
+        }
+    }
+    // A CMYK photo, as some scanners and print workflows write them: left red, right blue.
+    ImgX cmyk;
+    cmyk.LoadFile(QStringLiteral(ROAMCRAFT_TEST_DATA_DIR "/cmyk-red-blue.jpg"));
+    ASSERT_EQ(QSize(cmyk.Width(), cmyk.Height()), QSize(64, 48));
+    const QRgb left = cmyk.Picture().pixel(10, 20), right = cmyk.Picture().pixel(50, 20);
+    EXPECT_GT(qRed(left), 150);
+    EXPECT_LT(qBlue(left), 90);
+    EXPECT_GT(qBlue(right), 150);
+    EXPECT_LT(qRed(right), 90);
+}
+
 TEST_F(ImgXTest, BrokenFilesGiveClearErrorsAndLeaveThePicture) {
     const QString good = testsupport::writeJpeg(path("good.jpg"), detailed(400, 300));
     QFile in(good);
@@ -172,6 +202,16 @@ TEST_F(ImgXTest, BrokenFilesGiveClearErrorsAndLeaveThePicture) {
         EXPECT_EQ(pixel(img, 2, 2), 0xFF0000u) << c.name;
         EXPECT_TRUE(img.FileName().isEmpty());
     }
+    // A file that lacks only its end marker holds the whole picture, and loads.
+    QFile noEnd(path("no-end-marker.jpg"));
+    ASSERT_TRUE(noEnd.open(QIODevice::WriteOnly));
+    noEnd.write(bytes.left(bytes.size() - 2));
+    noEnd.close();
+    ImgX whole, cut;
+    whole.LoadFile(good);
+    cut.LoadFile(noEnd.fileName());
+    EXPECT_EQ(cut.Picture(), whole.Picture());
+
     EXPECT_THROW(ImgX::ImageSize(path("text.jpg")), platform::Error);
     EXPECT_THROW(ImgX::ImageSize(path("missing.jpg")), platform::Error);
     ImgX img;
@@ -180,20 +220,29 @@ TEST_F(ImgXTest, BrokenFilesGiveClearErrorsAndLeaveThePicture) {
 
 TEST_F(ImgXTest, BoundedLoadMatchesFullDecodeThenResize) {
     // Large enough that the decoder shrinks in the DCT (to 3/8 here) before the resize.
-    const QString file = testsupport::writeJpeg(path("big.jpg"), photoLike(2800, 2100), 92);
-    ImgX full;
-    full.LoadFile(file);
-    full.Resize(1024);
-    ImgX bounded;
-    bounded.LoadFile(file, 1024);
-    EXPECT_EQ(bounded.Width(), 1024);
-    EXPECT_EQ(bounded.Height(), 768);
-    EXPECT_LT(testsupport::meanDifference(bounded.Picture(), full.Picture()), 2.0);
+    const QImage photo = photoLike(1800, 1200);
+    testsupport::writeJpeg(path("baseline.jpg"), photo, 92);
+    testsupport::writeJpeg(path("grey.jpg"), photo.convertToFormat(QImage::Format_Grayscale8), 92);
+    QImageWriter progressive(path("progressive.jpg"), "jpeg");
+    progressive.setQuality(92);
+    progressive.setProgressiveScanWrite(true);
+    ASSERT_TRUE(progressive.write(photo));
+    for (const char* name : {"baseline.jpg", "grey.jpg", "progressive.jpg"}) {
+        const QString file = path(QLatin1String(name));
+        ImgX full;
+        full.LoadFile(file);
+        full.Resize(600);
+        ImgX bounded;
+        bounded.LoadFile(file, 600);
+        EXPECT_EQ(QSize(bounded.Width(), bounded.Height()), QSize(600, 400)) << name;
+        EXPECT_LT(testsupport::meanDifference(bounded.Picture(), full.Picture()), 1.5) << name;
+        EXPECT_EQ(bounded.FileName(), file);
+    }
 
     // A picture no wider than the bound keeps its size.
     ImgX small;
-    small.LoadFile(file, 4000);
-    EXPECT_EQ(QSize(small.Width(), small.Height()), QSize(2800, 2100));
+    small.LoadFile(path("baseline.jpg"), 1800);
+    EXPECT_EQ(QSize(small.Width(), small.Height()), QSize(1800, 1200));
 }
 
 TEST_F(ImgXTest, ResizeFollowsTheAspectRatio) {
