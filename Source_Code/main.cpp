@@ -9,6 +9,7 @@
 #include "shell/EcwViewWidget.h"
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
+#include "shell/frmDocument.h"
 #include "shell/modOvoCreator.h"
 
 #include <QApplication>
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
     ShellContext context(services, subsystems);
     context.makeEcwView = [](QWidget* parent) -> std::unique_ptr<EcwViewControl> {
         return std::make_unique<EcwViewWidget>(parent);
+    };
+    context.makeProjectWindow = [&context](frmMain& main) -> ProjectWindow* {
+        return new frmDocument(main, context);
     };
 
     // The command line is one project file name: the words after the program's own path, as
