@@ -106,7 +106,11 @@ frmMain::frmMain(ShellContext& context, QWidget* parent)
     connect(mdi_, &QMdiArea::subWindowActivated, this, &frmMain::childActivated);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // The area announces its last window's deactivation while it is torn down, after this
+    // window has stopped being a frmMain.
+    disconnect(mdi_, nullptr, this, nullptr);
+}
 
 void frmMain::buildMenus() {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));

@@ -102,6 +102,9 @@ void frmTitle::Form_Activate() {
 void frmTitle::Timer1_Timer() {
     Timer1->stop();
     main_.setEnabled(true);
+    // The window goes once control returns to the event loop; Start may run long before that.
+    const QString commandLine = commandLine_;
+    frmMain& main = main_;
     close();
-    main_.Start(commandLine_);
+    main.Start(commandLine);
 }
