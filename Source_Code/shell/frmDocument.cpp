@@ -32,6 +32,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -321,17 +322,21 @@ void frmDocument::Layout() {
     const QWidget* frame = parentWidget() ? parentWidget() : this;
     if (frame->isMinimized())
         return;
-    const int scrollHeight = ctlScroll->sizeHint().height();
-    const DocumentLayout l = DocumentLayout::Compute(
-        frame->width() * kTwipsPerPixel, frame->height() * kTwipsPerPixel, kMargin,
-        lblHint->heightForWidth(picECW->width()) * kTwipsPerPixel, scrollHeight * kTwipsPerPixel);
     const auto px = [](int twips) { return twips / kTwipsPerPixel; };
+    const int width = frame->width() * kTwipsPerPixel;
+    const int height = frame->height() * kTwipsPerPixel;
+    const int scrollHeight = ctlScroll->sizeHint().height();
+    // The hint wraps to the width of the picture box, which does not depend on its height.
+    const int hintWidth = px(DocumentLayout::Compute(width, height, kMargin, 0, 0).picECWWidth);
+    const int hintHeight =
+        std::max(lblHint->heightForWidth(hintWidth), lblHint->fontMetrics().height());
+    const DocumentLayout l = DocumentLayout::Compute(
+        width, height, kMargin, hintHeight * kTwipsPerPixel, scrollHeight * kTwipsPerPixel);
     treeGallery_->resize(treeGallery_->width(), px(l.treeHeight));
 
     pnlECW->resize(px(l.pnlECWWidth), px(l.pnlECWHeight));
     picECW->resize(px(l.picECWWidth), px(l.picECWHeight));
-    lblHint->setGeometry(8, px(l.lblHintTop), px(l.picECWWidth),
-                         lblHint->heightForWidth(px(l.picECWWidth)));
+    lblHint->setGeometry(8, px(l.lblHintTop), px(l.picECWWidth), hintHeight);
     if (QWidget* view = ctlECW_->widget())
         view->resize(picECW->size());
     ctlECW_->SetExtentsAll();
