@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -37,8 +38,6 @@ frmOptions::frmOptions(CommonDialog& ctlDialog, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , ctlDialog_(ctlDialog) {
     setWindowTitle(QStringLiteral("Options"));
-    // 5175 x 3810 twips.
-    setFixedSize(345, 254);
 
     ctlTabs = new QTabWidget(this);
 
@@ -107,8 +106,14 @@ frmOptions::frmOptions(CommonDialog& ctlDialog, QWidget* parent)
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(ctlTabs, 1);
     layout->addLayout(buttons);
+    for (QLayout* page : {static_cast<QLayout*>(general), static_cast<QLayout*>(compression),
+                          static_cast<QLayout*>(login)})
+        page->setContentsMargins(6, 6, 6, 6);
+    // 5175 x 3810 twips, wider when the system font needs it for the check boxes' texts.
+    setFixedSize(std::max(345, sizeHint().width()), 254);
 }
 
 void frmOptions::SetValues(const OptionsValues& v) {

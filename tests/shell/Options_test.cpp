@@ -34,7 +34,8 @@ TEST(Options, DefaultsFromAnEmptyStoreAndOkWritesAllNine) {
     OptionsValues shown;
     EXPECT_TRUE(showOptions(main, [&](frmOptions& d) {
         EXPECT_EQ(d.windowTitle(), "Options");
-        EXPECT_EQ(d.size(), QSize(345, 254));
+        EXPECT_EQ(d.height(), 254);
+        EXPECT_GE(d.width(), 345);
         EXPECT_EQ(d.ctlTabs->currentIndex(), 0);
         EXPECT_EQ(d.ctlTabs->tabText(1), "Compression");
         EXPECT_EQ(d.chkDisplayWizard->text(), "Display Wizard When Starting Pelorix Roamcraft");
