@@ -108,8 +108,14 @@ frmDocument::frmDocument(frmMain& main, ShellContext& context)
     treeGallery_->setHeaderHidden(true);
     treeGallery_->setGeometry(8, 8, 185, 321);
     treeGallery_->viewport()->installEventFilter(this);
+    treeGallery_->installEventFilter(this);
     connect(treeGallery_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { NodeClick(item); });
+    // Moving through the tree with the keyboard shows each node as a click would.
+    connect(treeGallery_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (keyNavigating_ && current)
+            NodeClick(current);
+    });
 
     pnlECW = new QGroupBox(QStringLiteral("Gallery"), this);
     pnlECW->setGeometry(200, 0, 417, 329);
@@ -290,6 +296,12 @@ void frmDocument::NodeClick(QTreeWidgetItem* node) {
 }
 
 bool frmDocument::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == treeGallery_ && event->type() == QEvent::KeyPress) {
+        keyNavigating_ = true;
+        static_cast<QObject*>(treeGallery_)->event(event);
+        keyNavigating_ = false;
+        return true;
+    }
     if (watched == treeGallery_->viewport()) {
         if (event->type() == QEvent::MouseButtonPress ||
             event->type() == QEvent::MouseButtonDblClick) {

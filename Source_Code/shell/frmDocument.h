@@ -102,6 +102,8 @@ private:
     // Set while a command that runs outside windows (photo chooser, build, joiner, upload) is
     // under way: the window then refuses to close, so that nothing those windows use goes away.
     int busy_ = 0;
+    // Set while the tree handles a key, so that a selection moved by the keyboard is shown.
+    bool keyNavigating_ = false;
     // The keys of the tree's nodes in the order they were added; removed ones are dropped.
     QStringList nodeOrder_;
 

@@ -183,6 +183,17 @@ TEST_F(Document, WhatEachNodeShows) {
     EXPECT_FALSE(doc.pnl360->isVisible());
 }
 
+TEST_F(Document, KeyboardMovesShowEachNode) {
+    frmDocument& doc = open(saved.file);
+    ASSERT_EQ(selectedKey(doc), "L1G1");
+    QTest::keyClick(&doc.treeGallery(), Qt::Key_Down);
+    EXPECT_EQ(selectedKey(doc), "L1G2");
+    EXPECT_EQ(doc.ToolState(), 2);
+    QTest::keyClick(&doc.treeGallery(), Qt::Key_Home);
+    EXPECT_EQ(selectedKey(doc), "L1");
+    EXPECT_EQ(doc.ToolState(), 4);
+}
+
 TEST_F(Document, TourPanning) {
     frmDocument& doc = open(saved.file);
     click(doc, "L1G2");
