@@ -1,4 +1,5 @@
 #include "ShellFixtures.h"
+#include "model/clsWizGallery.h"
 #include "platform/ImgX.h"
 #include "platform/TourPassPhrase.h"
 #include "shell/DocumentLayout.h"
@@ -342,6 +343,46 @@ TEST_F(Document, AWindowKeepsOpenAndTheMainWindowComesBackWhileItsCommandRuns) {
     EXPECT_EQ(main.mdiArea().subWindowList().size(), 1);
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(doc.ToolState(), 3);
+}
+
+TEST_F(Document, NewGalleryIsNamedFilledAndShown) {
+    frmDocument& doc = open(saved.file);
+    struct Chooser : PhotoChooser {
+        bool makeGallery(clsWizGallery& gallery) override {
+            ++calls;
+            gallery.GalType(1);
+            gallery.NewImage();
+            return true;
+        }
+        int calls = 0;
+    } chooser;
+    struct Stitcher : Joiner {
+        bool StitchImages(clsWizGallery&) override { return ++calls > 0; }
+        int calls = 0;
+    } joiner;
+    env.subsystems.chooser = &chooser;
+    env.subsystems.joiner = &joiner;
+
+    click(doc, "L1");
+    main.ClickToolbar(7); // the input box is cancelled: nothing is made
+    EXPECT_EQ(node(doc, "L1G4"), nullptr);
+    EXPECT_EQ(chooser.calls, 0);
+
+    env.prompts.reply("Kitchen");
+    main.ClickToolbar(7);
+    const auto& input = env.prompts.shown().back().input;
+    EXPECT_EQ(input.prompt, "Please enter a name for this Gallery");
+    EXPECT_EQ(input.title, "New Gallery");
+    QTreeWidgetItem* kitchen = node(doc, "L1G4");
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(kitchen->text(0), "Kitchen");
+    EXPECT_EQ(kitchen->parent(), node(doc, "L1"));
+    EXPECT_EQ(selectedKey(doc), "L1G4");
+    EXPECT_EQ(chooser.calls, 1);
+    EXPECT_EQ(joiner.calls, 1);
+    EXPECT_EQ(kitchen->data(0, DocumentTree::ImageRole).toInt(), 3);
+    // A tour without its panorama file yet: nothing to show, the state stays.
+    EXPECT_FALSE(doc.pnl360->isVisible());
 }
 
 } // namespace
