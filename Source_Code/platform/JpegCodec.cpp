@@ -82,7 +82,6 @@ struct DecodeState {
     int fullHeight;
     const RowProgress* progress;
     QImage* out;
-    bool unsupported;
     bool cancelled;
 };
 
@@ -114,7 +113,6 @@ bool runDecode(DecodeState& st) {
     jpeg_read_header(&st.cinfo, TRUE);
 
     if (st.cinfo.jpeg_color_space == JCS_CMYK || st.cinfo.jpeg_color_space == JCS_YCCK) {
-        st.unsupported = true;
         jpeg_destroy_decompress(&st.cinfo);
         return true;
     }
@@ -293,7 +291,6 @@ Decoded decode(const char* data, qsizetype size, int maxWidth, const QString& na
     if (st.err.truncated)
         throw codecError(
             QStringLiteral("%1 is incomplete: the JPEG data ends before the picture").arg(name));
-    result.unsupported = st.unsupported;
     result.fullSize = QSize(st.fullWidth, st.fullHeight);
     return result;
 }
