@@ -1,8 +1,46 @@
+// Pelorix Roamcraft: the program's entry. Builds the platform services and hands over to the
+// start-up module.
+#include "model/frmPleaseWait.h"
+#include "platform/HelpViewer.h"
+#include "platform/ProcessRunner.h"
+#include "platform/Prompts.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "shell/EcwViewWidget.h"
+#include "shell/ShellContext.h"
+#include "shell/Subsystems.h"
+#include "shell/frmDocument.h"
+#include "shell/modOvoCreator.h"
+
 #include <QApplication>
-#include <QTextStream>
+#include <QStringList>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QTextStream(stdout) << "Pelorix Roamcraft 1.1.12: its windows are not built yet.\n";
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("pelorix-roamcraft"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pelorix Roamcraft"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1.12"));
+
+    platform::QtPrompts prompts;
+    const std::unique_ptr<platform::SettingsStore> settings =
+        platform::SettingsStore::openDefault();
+    platform::QtProcessRunner runner;
+    frmPleaseWait progress(prompts);
+    platform::Services services{prompts, *settings, runner, progress};
+    platform::HelpViewer help;
+    Subsystems subsystems;
+    subsystems.help = &help;
+    ShellContext context(services, subsystems);
+    context.makeEcwView = [](QWidget* parent) -> std::unique_ptr<EcwViewControl> {
+        return std::make_unique<EcwViewWidget>(parent);
+    };
+    context.makeProjectWindow = [&context](frmMain& main) -> ProjectWindow* {
+        return new frmDocument(main, context);
+    };
+
+    // The command line is one project file name: the words after the program's own path, as
+    // they came, joined again.
+    QStringList words = QApplication::arguments();
+    words.removeFirst();
+    return modOvoCreator_Main(words.join(QLatin1Char(' ')), context);
 }

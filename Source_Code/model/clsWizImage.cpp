@@ -1,5 +1,6 @@
 #include "model/clsWizImage.h"
 
+#include "model/XmlValues.h"
 #include "model/modCommon.h"
 #include "model/modRegistry.h"
 #include "platform/Error.h"
@@ -7,8 +8,11 @@
 #include "platform/Services.h"
 #include "platform/TempFiles.h"
 
+#include <QDomElement>
+#include <QDomNode>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamWriter>
 #include <cmath>
 
 namespace {
@@ -161,4 +165,35 @@ std::unique_ptr<clsWizImage> clsWizImage::Clone() const {
     if (Deleted_)
         copy->Delete();
     return copy;
+}
+
+bool clsWizImage::Save(QXmlStreamWriter& objParentNode) {
+    if (Deleted_)
+        return true;
+    objParentNode.writeStartElement(QStringLiteral("Image"));
+    objParentNode.writeAttribute(QStringLiteral("Title"), Filename_);
+    objParentNode.writeAttribute(QStringLiteral("Width"), XmlValues::wholeNumberText(width_));
+    objParentNode.writeAttribute(QStringLiteral("Height"), XmlValues::wholeNumberText(Height_));
+    objParentNode.writeEndElement();
+    return true;
+}
+
+void clsWizImage::Load(const QDomNode& objNode) {
+    const QDomElement e = objNode.toElement();
+    const auto attribute = [&e](const QString& name) {
+        if (!e.hasAttribute(name))
+            throw platform::Error(QStringLiteral("clsWizImage"),
+                                  QStringLiteral("The photo has no %1.").arg(name));
+        return e.attribute(name);
+    };
+    const auto number = [&](const QString& name) {
+        const std::optional<int> v = XmlValues::wholeNumber(attribute(name));
+        if (!v)
+            throw platform::Error(QStringLiteral("clsWizImage"),
+                                  QStringLiteral("The photo's %1 is no whole number.").arg(name));
+        return *v;
+    };
+    Filename_ = attribute(QStringLiteral("Title"));
+    width_ = number(QStringLiteral("Width"));
+    Height_ = number(QStringLiteral("Height"));
 }

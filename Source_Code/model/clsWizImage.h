@@ -3,6 +3,9 @@
 #include <QString>
 #include <memory>
 
+class QDomNode;
+class QXmlStreamWriter;
+
 namespace platform {
 class ImgX;
 struct Services;
@@ -74,6 +77,14 @@ public:
 
     // A new photo of the same (still existing) file, offsets and deleted mark.
     std::unique_ptr<clsWizImage> Clone() const;
+
+    // Writes the Image element (Title: the file name, Width and Height: the stored size); a
+    // deleted photo writes nothing. True.
+    bool Save(QXmlStreamWriter& objParentNode);
+    // Reads an Image element: the file name from Title unchanged (no file is looked for), then
+    // the stored width and height. Throws platform::Error at the first attribute that is missing
+    // or no whole number, keeping what was read before it.
+    void Load(const QDomNode& objNode);
 
 private:
     platform::Services& services_;

@@ -1,0 +1,32 @@
+#include "shell/DocumentLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+DocumentLayout DocumentLayout::Compute(int windowWidth, int windowHeight, int m, int hintHeight,
+                                       int scrollHeight) {
+    DocumentLayout l;
+    l.windowWidth = std::max(windowWidth, MinWidth);
+    l.windowHeight = std::max(windowHeight, MinHeight);
+    l.treeHeight = l.windowHeight - 645;
+
+    l.pnlECWHeight = l.treeHeight + m;
+    l.pnlECWWidth = l.windowWidth - (m + PaneLeft);
+    l.picECWHeight = l.pnlECWHeight - 3 * m - hintHeight;
+    l.picECWWidth = l.pnlECWWidth - 2 * m;
+    l.lblHintTop = 2 * m + l.picECWHeight;
+
+    l.pnl360Height = m + l.treeHeight;
+    l.pnl360Width = l.windowWidth - (m + PaneLeft);
+    l.pic360Height = l.pnl360Height - 4 * m - scrollHeight;
+    l.pic360Width = l.pnl360Width - 2 * m;
+    l.ctlScrollTop = m + l.pic360Height;
+    l.ctlScrollWidth = l.pic360Width;
+    l.lbl360Top = l.ctlScrollTop + scrollHeight;
+    return l;
+}
+
+int DocumentLayout::PanLeft(int pictureWidth, int scrollWidth, int value) {
+    return static_cast<int>(
+        std::nearbyint(static_cast<double>(pictureWidth - scrollWidth) * value / -100.0));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The project window's layout, in twips (15 twips to the pixel), from its outer size. The
+// tree sits at the left; the zoom pane and the tour pane share one place at its right.
+struct DocumentLayout {
+    // Design values that the layout keeps.
+    static constexpr int TreeTop = 120;
+    static constexpr int PaneLeft = 3000;
+    static constexpr int MinHeight = 2400;
+    static constexpr int MinWidth = 5000;
+
+    // The window's size after the minimum was applied.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int treeHeight = 0;
+    // Zoom pane: frame, picture box holding the view, hint label's top.
+    int pnlECWWidth = 0, pnlECWHeight = 0;
+    int picECWWidth = 0, picECWHeight = 0;
+    int lblHintTop = 0;
+    // Tour pane: frame, picture box, scroll bar's top and width, label's top.
+    int pnl360Width = 0, pnl360Height = 0;
+    int pic360Width = 0, pic360Height = 0;
+    int ctlScrollTop = 0, ctlScrollWidth = 0;
+    int lbl360Top = 0;
+
+    // m is the margin (120 at 15 twips per pixel); hintHeight and scrollHeight are the
+    // heights of the hint label and the scroll bar.
+    static DocumentLayout Compute(int windowWidth, int windowHeight, int m, int hintHeight,
+                                  int scrollHeight);
+
+    // The panorama's left edge inside its box for a scroll value of 0 to 100: 0 puts its left
+    // end at the box's left edge, 100 its right end at the box's right edge. Any unit.
+    static int PanLeft(int pictureWidth, int scrollWidth, int value);
+};

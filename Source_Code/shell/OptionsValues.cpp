@@ -1,0 +1,58 @@
+#include "shell/OptionsValues.h"
+
+#include "model/modRegistry.h"
+#include "platform/Error.h"
+
+namespace {
+
+QString text(platform::SettingsStore& settings, const char* name) {
+    return modRegistry_ReadValue(settings, modRegistry_PelorixKey, QString::fromLatin1(name))
+        .toString();
+}
+
+int checkBox(platform::SettingsStore& settings, const char* name, int missing) {
+    const QVariant value =
+        modRegistry_ReadValue(settings, modRegistry_PelorixKey, QString::fromLatin1(name));
+    if (!value.isValid() || value.toString().isEmpty())
+        return missing;
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    if (!ok)
+        throw platform::Error(QStringLiteral("frmOptions"), QStringLiteral("Type mismatch"));
+    if (number < 0 || number > 2)
+        throw platform::Error(QStringLiteral("frmOptions"),
+                              QStringLiteral("Invalid property value"));
+    return number;
+}
+
+} // namespace
+
+OptionsValues OptionsValues::Read(platform::SettingsStore& settings) {
+    OptionsValues v;
+    v.UserName = text(settings, "UserName");
+    v.Password = text(settings, "Password");
+    v.Program = text(settings, "Program");
+    v.Program2 = text(settings, "Program2");
+    v.SaveDir = text(settings, "SaveDir");
+    v.ImageDir = text(settings, "ImageDir");
+    v.DefaultServer = text(settings, "DefaultServer");
+    v.ShowWizardAtStartup = checkBox(settings, "ShowWizardAtStartup", 1);
+    v.HidePreview = checkBox(settings, "HidePreview", 0);
+    return v;
+}
+
+void OptionsValues::Write(platform::SettingsStore& settings) const {
+    const auto put = [&](const char* name, const QVariant& value, int type) {
+        modRegistry_WriteValue(settings, modRegistry_PelorixKey, QString::fromLatin1(name), value,
+                               type);
+    };
+    put("UserName", UserName, 1);
+    put("Password", Password, 1);
+    put("SaveDir", SaveDir, 1);
+    put("ImageDir", ImageDir, 1);
+    put("Program", Program, 1);
+    put("Program2", Program2, 1);
+    put("DefaultServer", DefaultServer, 1);
+    put("ShowWizardAtStartup", ShowWizardAtStartup, 4);
+    put("HidePreview", HidePreview, 4);
+}

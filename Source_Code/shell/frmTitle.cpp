@@ -1,0 +1,110 @@
+#include "shell/frmTitle.h"
+
+#include "model/modCommon.h"
+#include "model/wizStrings.h"
+#include "shell/ShellContext.h"
+#include "shell/frmMain.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kWidth = 420; // 6300 twips
+const QString kVersion = QStringLiteral("1.1.12");
+} // namespace
+
+frmTitle::frmTitle(frmMain& main, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
+    , main_(main) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    // The title picture across the top (6135 x 1455 twips) over a red frame.
+    auto* frame = new QLabel(this);
+    frame->setObjectName(QStringLiteral("Picture1"));
+    frame->setGeometry(7, 0, 409, 97);
+    frame->setStyleSheet(QStringLiteral(
+        "background: white; border: 3px solid #c00000; color: #c00000; font-size: 22pt;"
+        "font-weight: bold;"));
+    frame->setAlignment(Qt::AlignCenter);
+    frame->setText(App_Title);
+
+    lblTitle = new QLabel(QStringLiteral("Application Title"), this);
+    QFont titleFont(QStringLiteral("MS Sans Serif"), 12);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblTitle->setGeometry(0, 110, kWidth, 28);
+
+    lblVersion = new QLabel(QStringLiteral("Ver. 0.0.0"), this);
+    lblVersion->setAlignment(Qt::AlignCenter);
+    lblVersion->setGeometry(0, 144, kWidth, 20);
+
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setGeometry((kWidth - 81) / 2, 184, 81, 25);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1500);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &frmTitle::Timer1_Timer);
+
+    setFixedSize(kWidth, kSplashHeight);
+}
+
+frmTitle* frmTitle::StartUp(frmMain& main, const QString& commandLine) {
+    auto* title = new frmTitle(main, nullptr);
+    title->setAttribute(Qt::WA_DeleteOnClose);
+    title->commandLine_ = commandLine;
+    title->Timer1->start();
+    title->cmdClose->hide();
+    title->lblVersion->hide();
+    title->setFixedSize(kWidth, kSplashHeight);
+    modCommon_SetTopMost(title, false);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        title->move(screen->geometry().center() - title->rect().center());
+    title->show();
+    return title;
+}
+
+void frmTitle::AboutClick(frmMain& main) {
+    frmTitle about(main, &main);
+    about.Timer1->stop();
+    about.cmdClose->show();
+    about.lblVersion->show();
+    about.setFixedSize(kWidth, kAboutHeight);
+    about.exec();
+}
+
+void frmTitle::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+void frmTitle::Form_Activate() {
+    lblTitle->setText(App_Title);
+    lblVersion->setText(kVersion);
+    if (!main_.TitleActivated) {
+        main_.TitleActivated = true;
+        main_.setEnabled(false);
+        main_.show();
+        main_.lower();
+        raise();
+    }
+}
+
+void frmTitle::Timer1_Timer() {
+    Timer1->stop();
+    main_.setEnabled(true);
+    // The window goes once control returns to the event loop; Start may run long before that.
+    const QString commandLine = commandLine_;
+    frmMain& main = main_;
+    close();
+    main.Start(commandLine);
+}

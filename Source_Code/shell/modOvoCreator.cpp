@@ -1,0 +1,128 @@
+#include "shell/modOvoCreator.h"
+
+#include "model/modRegistry.h"
+#include "model/wizStrings.h"
+#include "platform/Error.h"
+#include "platform/Prompts.h"
+#include "shell/DocumentTree.h"
+#include "shell/ProjectWindow.h"
+#include "shell/ShellContext.h"
+#include "shell/frmMain.h"
+#include "shell/frmTitle.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QLocale>
+#include <QLockFile>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTreeWidget>
+
+namespace {
+
+ProjectWindow& createWindow(frmMain& main, int slot) {
+    if (!main.context().makeProjectWindow)
+        throw platform::Error(QStringLiteral("modOvoCreator"),
+                              QStringLiteral("No project window can be made"));
+    ProjectWindow* window = main.context().makeProjectWindow(main);
+    main.Documents.Place(slot, window->widget());
+    return *window;
+}
+
+} // namespace
+
+int modOvoCreator_Main(const QString& commandLine, ShellContext& context) {
+    // One copy per user: the lock lives in the user's runtime folder and goes with the process,
+    // so a copy that crashed leaves no stale lock behind.
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    QLockFile lock(runtime + QStringLiteral("/pelorix-roamcraft.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return 0;
+
+    frmMain main(context);
+    QObject::connect(&main, &frmMain::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    main.Form_Load();
+    frmTitle::StartUp(main, commandLine);
+    return QApplication::exec();
+}
+
+void modOvoCreator_OpenProject(frmMain& main, const QString& fileName) {
+    CommonDialog& dialog = main.ctlDialog;
+    if (fileName.isEmpty()) {
+        dialog.InitDir = modRegistry_ReadValue(main.context().settings, modRegistry_PelorixKey,
+                                               QStringLiteral("SaveDir"))
+                             .toString();
+        dialog.FileName.clear();
+        dialog.DefaultExt = QStringLiteral("ovo");
+        dialog.Filter = QStringLiteral("Pelorix Project (*.ovo)|*.ovo");
+        dialog.DialogTitle = QStringLiteral("Select Pelorix Project");
+        dialog.ShowOpen();
+    } else {
+        dialog.FileName = fileName;
+    }
+    const QString chosen = dialog.FileName;
+    if (chosen.isEmpty())
+        return;
+    const int slot = main.Documents.NextSlot();
+    ProjectWindow& window = createWindow(main, slot);
+    if (window.LoadFromFile(chosen)) {
+        window.Index(slot);
+        window.Activate();
+        main.Documents.Commit();
+    } else {
+        // Not yet shown: closing the window ends it; the slot goes to the next window.
+        QWidget* w = window.widget();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->close();
+        else
+            w->close();
+    }
+}
+
+void modOvoCreator_NewProject(frmMain& main) {
+    const int slot = main.Documents.NextSlot();
+    ProjectWindow& window = createWindow(main, slot);
+    window.Index(slot);
+    window.Activate();
+    main.Documents.Commit();
+}
+
+void modOvoCreator_ShowTreeMenu(frmMain& main, const QPoint& pos) {
+    QTreeWidget& tree = main.ActiveChild().treeGallery();
+    const QTreeWidgetItem* node = tree.itemAt(pos);
+    main.mnuNewArea->setText(QStringLiteral("New ") + wizStrings::LocationPrompt);
+    main.mnuDeleteArea->setText(QStringLiteral("Delete ") + wizStrings::LocationPrompt);
+    main.mnuNewImage->setText(QStringLiteral("New ") + wizStrings::GalleryPrompt);
+    main.mnuDeleteImage->setText(QStringLiteral("Delete ") + wizStrings::GalleryPrompt);
+    const auto show = [&](bool newArea, bool newImage, bool create, bool deleteArea,
+                          bool deleteImage) {
+        main.mnuNewArea->setVisible(newArea);
+        main.mnuNewImage->setVisible(newImage);
+        main.mnuCreateGallery->setVisible(create);
+        main.mnuDeleteArea->setVisible(deleteArea);
+        main.mnuDeleteImage->setVisible(deleteImage);
+    };
+    if (!node) {
+        show(true, false, false, false, false);
+    } else {
+        const QString tag = node->data(0, DocumentTree::TagRole).toString();
+        if (tag == DocumentTree::LocationTag)
+            show(false, true, false, true, false);
+        else if (tag == DocumentTree::GalleryTag)
+            show(false, false, true, false, true);
+        else
+            main.context().prompts.message({QStringLiteral("Invalid Node Tag: ") + tag, App_Title,
+                                            platform::Icon::None, platform::Buttons::Ok,
+                                            platform::Answer::Ok});
+    }
+    main.mnuPopup->popup(tree.viewport()->mapToGlobal(pos));
+}
+
+QString modOvoCreator_UpdateCheckDate(const QDate& date) {
+    return QLocale().toString(date, QStringLiteral("ddMMMyyyy"));
+}

@@ -1,0 +1,388 @@
+#include "ShellFixtures.h"
+#include "model/clsWizGallery.h"
+#include "platform/ImgX.h"
+#include "platform/TourPassPhrase.h"
+#include "shell/DocumentLayout.h"
+#include "shell/DocumentTree.h"
+#include "shell/frmDocument.h"
+#include "shell/frmMain.h"
+#include "shell/modOvoCreator.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A saved project of one location with a zoom gallery (two photos, its image in the project
+// folder), a tour (three photos, its scrambled panorama in the project folder) and a gallery
+// without photos.
+struct SavedProject {
+    explicit SavedProject(const QString& folder)
+        : dir(folder + "/projects/") {
+        QDir().mkpath(dir + "OvoUpload/12 Elm St");
+        QFile xml(file);
+        EXPECT_TRUE(xml.open(QIODevice::WriteOnly));
+        xml.write(
+            R"(<Project UpLoadID="" Title="elm.ovo" ProgrammerURL="http://www.pelorix.com">)"
+            R"(<Location Title="12 Elm St">)"
+            R"(<Gallery Title="Front" Rows="1" Columns="2" Degrees="0" GalleryType="0" Uploaded="False">)"
+            R"(<Image Title="/photos/a.jpg" Width="640" Height="480"/>)"
+            R"(<Image Title="/photos/b.jpg" Width="640" Height="480"/></Gallery>)"
+            R"(<Gallery Title="Lounge" Rows="1" Columns="3" Degrees="180" GalleryType="1" Uploaded="False">)"
+            R"(<Image Title="/photos/c.jpg" Width="640" Height="480"/>)"
+            R"(<Image Title="/photos/d.jpg" Width="640" Height="480"/>)"
+            R"(<Image Title="/photos/e.jpg" Width="640" Height="480"/></Gallery>)"
+            R"(<Gallery Title="Garden" Rows="0" Columns="0" Degrees="0" GalleryType="0" Uploaded="False"/>)"
+            R"(</Location></Project>)");
+        xml.close();
+        QFile image(zoom);
+        EXPECT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write("stands in for a JPEG 2000 image: the test's view does not read it");
+        image.close();
+        QImage panorama(2000, 120, QImage::Format_RGB32);
+        panorama.fill(Qt::darkCyan);
+        platform::ImgX img;
+        img.LoadPicture(panorama);
+        img.Scramble(QString::fromLatin1(TourPassPhrase));
+        img.SaveFile(tour, platform::ImgX::FormatTour);
+    }
+    QString dir;
+    QString file = dir + "elm.ovo";
+    QString zoom = dir + "OvoUpload/12 Elm St/Front.ecw";
+    QString tour = dir + "OvoUpload/12 Elm St/Lounge.ecw";
+};
+
+class Document : public ::testing::Test {
+protected:
+    Document() {
+        WizardRunning = false;
+        env.context.makeProjectWindow = [this](frmMain& m) -> ProjectWindow* {
+            return new frmDocument(m, env.context);
+        };
+        env.context.makeEcwView = [this](QWidget*) {
+            auto view = std::make_unique<FakeView>();
+            views << view.get();
+            return view;
+        };
+        main.resize(900, 700);
+        main.show();
+    }
+    frmDocument& open(const QString& file) {
+        modOvoCreator_OpenProject(main, file);
+        auto* doc = qobject_cast<frmDocument*>(main.mdiArea().currentSubWindow()->widget());
+        EXPECT_NE(doc, nullptr);
+        return *doc;
+    }
+    static QTreeWidgetItem* node(frmDocument& doc, const QString& key) {
+        for (QTreeWidgetItemIterator it(&doc.treeGallery()); *it; ++it)
+            if ((*it)->data(0, DocumentTree::KeyRole).toString() == key)
+                return *it;
+        return nullptr;
+    }
+    static void click(frmDocument& doc, const QString& key,
+                      Qt::MouseButton button = Qt::LeftButton) {
+        QTreeWidget& tree = doc.treeGallery();
+        QTreeWidgetItem* item = node(doc, key);
+        ASSERT_NE(item, nullptr) << key.toStdString();
+        QTest::mouseClick(tree.viewport(), button, {}, tree.visualItemRect(item).center());
+    }
+    static QString selectedKey(frmDocument& doc) {
+        QTreeWidgetItem* item = doc.treeGallery().currentItem();
+        return item ? item->data(0, DocumentTree::KeyRole).toString() : QString();
+    }
+
+    ShellEnv env;
+    frmMain main{env.context};
+    QList<FakeView*> views;
+    SavedProject saved{env.base.path("p")};
+};
+
+TEST_F(Document, TreeAfterOpeningAFile) {
+    frmDocument& doc = open(saved.file);
+    EXPECT_EQ(doc.windowTitle(), "elm.ovo");
+    struct {
+        const char* key;
+        const char* text;
+        const char* tag;
+        int image;
+    } expected[] = {{"L1", "12 Elm St", "Location", 1},
+                    {"L1G1", "Front", "Gallery", 2},
+                    {"L1G2", "Lounge", "Gallery", 3},
+                    {"L1G3", "Garden", "Gallery", 4}};
+    for (const auto& e : expected) {
+        QTreeWidgetItem* item = node(doc, e.key);
+        ASSERT_NE(item, nullptr) << e.key;
+        EXPECT_EQ(item->text(0), e.text);
+        EXPECT_EQ(item->data(0, DocumentTree::TagRole).toString(), e.tag);
+        EXPECT_EQ(item->data(0, DocumentTree::ImageRole).toInt(), e.image) << e.key;
+    }
+    EXPECT_EQ(node(doc, "L1G1")->parent(), node(doc, "L1"));
+    // The first gallery is shown.
+    EXPECT_EQ(selectedKey(doc), "L1G1");
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_TRUE(views[0]->log.contains("OpenEx " + saved.zoom));
+    EXPECT_EQ(doc.ToolState(), 1);
+    EXPECT_TRUE(doc.pnlECW->isVisible());
+}
+
+TEST_F(Document, WhatEachNodeShows) {
+    frmDocument& doc = open(saved.file);
+    FakeView& view = *views[0];
+
+    click(doc, "L1G2"); // the tour
+    EXPECT_EQ(doc.ToolState(), 2);
+    EXPECT_TRUE(doc.pnl360->isVisible());
+    EXPECT_FALSE(doc.pnlECW->isVisible());
+    EXPECT_EQ(doc.txtDegreesText(), "180");
+    EXPECT_EQ(doc.ctl360Picture().size(), QSize(2000, 120));
+    EXPECT_EQ(doc.ctl360Picture().pixelColor(5, 5), QColor(Qt::darkCyan));
+    EXPECT_TRUE(view.file.isEmpty());
+    EXPECT_TRUE(main.ToolButton(14)->isVisible());
+
+    click(doc, "L1G3"); // no photos: the tour stays
+    EXPECT_EQ(doc.ToolState(), 3);
+    EXPECT_TRUE(doc.pnl360->isVisible());
+
+    click(doc, "L1");
+    EXPECT_EQ(doc.ToolState(), 4);
+    EXPECT_FALSE(doc.pnl360->isVisible());
+    EXPECT_FALSE(doc.pnlECW->isVisible());
+
+    view.log.clear();
+    click(doc, "L1G1");
+    EXPECT_EQ(view.log.filter("OpenEx").size(), 1);
+    click(doc, "L1");
+    click(doc, "L1G1"); // already in the view: not opened again
+    EXPECT_EQ(view.log.filter("OpenEx").size(), 1);
+    EXPECT_EQ(doc.ToolState(), 1);
+    EXPECT_TRUE(doc.pnlECW->isVisible());
+
+    // A file the view cannot open: pane hidden, state 5.
+    view.Close(true);
+    view.canOpen = false;
+    click(doc, "L1");
+    click(doc, "L1G1");
+    EXPECT_EQ(doc.ToolState(), 5);
+    EXPECT_FALSE(doc.pnlECW->isVisible());
+
+    // An output file gone from the disk: panes hidden, state kept.
+    click(doc, "L1G2");
+    QFile::remove(saved.tour);
+    click(doc, "L1G3");
+    click(doc, "L1G2");
+    EXPECT_EQ(doc.ToolState(), 3);
+    EXPECT_FALSE(doc.pnl360->isVisible());
+}
+
+TEST_F(Document, KeyboardMovesShowEachNode) {
+    frmDocument& doc = open(saved.file);
+    ASSERT_EQ(selectedKey(doc), "L1G1");
+    QTest::keyClick(&doc.treeGallery(), Qt::Key_Down);
+    EXPECT_EQ(selectedKey(doc), "L1G2");
+    EXPECT_EQ(doc.ToolState(), 2);
+    QTest::keyClick(&doc.treeGallery(), Qt::Key_Home);
+    EXPECT_EQ(selectedKey(doc), "L1");
+    EXPECT_EQ(doc.ToolState(), 4);
+}
+
+TEST_F(Document, TourPanning) {
+    frmDocument& doc = open(saved.file);
+    click(doc, "L1G2");
+    ASSERT_GT(doc.ctl360->width(), doc.pic360->width());
+    EXPECT_TRUE(doc.ctlScroll->isVisible());
+    const int travel = doc.ctl360->width() - doc.ctlScroll->width();
+    for (int value : {0, 50, 100}) {
+        doc.ctlScroll->setValue(value);
+        EXPECT_EQ(doc.ctl360->x(),
+                  DocumentLayout::PanLeft(doc.ctl360->width(), doc.ctlScroll->width(), value));
+    }
+    EXPECT_EQ(doc.ctl360->x(), -travel);
+    doc.ctlScroll->setValue(0);
+    EXPECT_EQ(doc.ctl360->x(), 0);
+}
+
+TEST_F(Document, RightClickLeavesTheSelection) {
+    frmDocument& doc = open(saved.file);
+    ASSERT_EQ(selectedKey(doc), "L1G1");
+    click(doc, "L1", Qt::RightButton);
+    EXPECT_EQ(selectedKey(doc), "L1G1");
+    EXPECT_TRUE(main.mnuPopup->isVisible());
+    EXPECT_TRUE(main.mnuNewImage->isVisible());
+    EXPECT_FALSE(main.mnuDeleteImage->isVisible());
+    main.mnuPopup->hide();
+}
+
+TEST_F(Document, OneLocationPerProject) {
+    frmDocument& doc = open(saved.file);
+    click(doc, "L1");
+    main.ClickToolbar(110);
+    ASSERT_EQ(env.prompts.shown().size(), 1u);
+    const platform::Message& m = env.prompts.shown()[0].message;
+    EXPECT_EQ(m.text, "You can only create one property at a time");
+    EXPECT_EQ(m.icon, platform::Icon::Information);
+    EXPECT_EQ(selectedKey(doc), "L1G1");
+}
+
+TEST_F(Document, NewLocationOnANewProject) {
+    main.ClickToolbar(1);
+    auto* doc = qobject_cast<frmDocument*>(main.mdiArea().currentSubWindow()->widget());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->windowTitle(), "Pelorix Roamcraft Project");
+    EXPECT_EQ(doc->ToolState(), 5);
+    env.prompts.reply("12 Elm St");
+    main.ClickToolbar(110);
+    ASSERT_EQ(env.prompts.shown().size(), 1u);
+    EXPECT_EQ(env.prompts.shown()[0].input.prompt, "Please enter a name for this Property Address");
+    EXPECT_EQ(env.prompts.shown()[0].input.title, "New Property Address");
+    EXPECT_EQ(selectedKey(*doc), "L1");
+    EXPECT_EQ(doc->ToolState(), 4);
+    EXPECT_TRUE(doc->TreeChanged());
+}
+
+TEST_F(Document, DeleteQuestionsAndDeleteLocation) {
+    frmDocument& doc = open(saved.file);
+    env.prompts.answer(platform::Answer::No);
+    main.ClickToolbar(9);
+    ASSERT_EQ(env.prompts.shown().size(), 1u);
+    const platform::Message& m = env.prompts.shown()[0].message;
+    EXPECT_EQ(m.text, "Delete Gallery \"Front\"?");
+    EXPECT_EQ(m.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(m.defaultButton, platform::Answer::No);
+    EXPECT_EQ(m.title, "Pelorix Roamcraft");
+    EXPECT_NE(node(doc, "L1G1"), nullptr);
+    EXPECT_FALSE(doc.TreeChanged());
+
+    click(doc, "L1G2");
+    env.prompts.answer(platform::Answer::Yes);
+    main.ClickToolbar(9);
+    EXPECT_EQ(env.prompts.messages().last(), "Delete Virtual Tour \"Lounge\"?");
+    EXPECT_EQ(node(doc, "L1G2"), nullptr);
+    EXPECT_EQ(selectedKey(doc), "L1");
+    EXPECT_EQ(doc.ToolState(), 4);
+    EXPECT_TRUE(doc.TreeChanged());
+
+    // Delete Location with a gallery selected takes the location's own node and its galleries.
+    click(doc, "L1G3");
+    main.ClickToolbar(111);
+    EXPECT_EQ(doc.treeGallery().topLevelItemCount(), 0);
+    EXPECT_EQ(env.prompts.messages().size(), 2);
+}
+
+TEST_F(Document, ClosePrompt) {
+    frmDocument& doc = open(saved.file);
+    QMdiSubWindow* sub = main.mdiArea().currentSubWindow();
+
+    // Cancel: the window stays, with state 5.
+    env.prompts.answer(platform::Answer::Cancel);
+    EXPECT_FALSE(sub->close());
+    ASSERT_EQ(env.prompts.shown().size(), 1u);
+    const platform::Message& m = env.prompts.shown()[0].message;
+    EXPECT_EQ(m.text, "Do you want to save any changes made?");
+    EXPECT_EQ(m.title, "Save Changes");
+    EXPECT_EQ(m.buttons, platform::Buttons::YesNoCancel);
+    EXPECT_EQ(m.defaultButton, platform::Answer::Yes);
+    EXPECT_EQ(doc.ToolState(), 5);
+    EXPECT_EQ(main.mdiArea().subWindowList().size(), 1);
+}
+
+TEST_F(Document, YesSavesTheClosingWindowsProjectAndAFailedSaveKeepsItOpen) {
+    frmDocument& opened = open(saved.file);
+    QMdiSubWindow* openedSub = main.mdiArea().currentSubWindow();
+    main.ClickToolbar(1); // a second window, now the active one
+    auto* fresh = qobject_cast<frmDocument*>(main.mdiArea().currentSubWindow()->widget());
+    ASSERT_NE(fresh, &opened);
+    ASSERT_TRUE(QFile::remove(saved.file));
+
+    env.prompts.answer(platform::Answer::Yes);
+    EXPECT_TRUE(openedSub->close());
+    EXPECT_TRUE(QFile::exists(saved.file));
+    EXPECT_EQ(env.prompts.shown().size(), 1u); // no Save As for the active, unnamed project
+
+    // A never-saved project: Yes goes to Save As; cancelling it keeps the window open.
+    env.prompts.reply("12 Elm St"); // location name
+    main.ClickToolbar(110);
+    QMdiSubWindow* freshSub = main.mdiArea().currentSubWindow();
+    env.prompts.clear();
+    env.prompts.answer(platform::Answer::Yes);
+    EXPECT_FALSE(freshSub->close());
+    ASSERT_EQ(env.prompts.shown().size(), 2u);
+    EXPECT_EQ(env.prompts.shown()[1].kind, platform::ScriptedPrompts::Kind::SaveFile);
+    EXPECT_EQ(main.mdiArea().subWindowList().size(), 1);
+}
+
+TEST_F(Document, AWindowKeepsOpenAndTheMainWindowComesBackWhileItsCommandRuns) {
+    frmDocument& doc = open(saved.file);
+    QMdiSubWindow* sub = main.mdiArea().currentSubWindow();
+    struct Chooser : PhotoChooser {
+        bool makeGallery(clsWizGallery&) override {
+            main->setEnabled(false);
+            closed = sub->close() || main->close();
+            return false;
+        }
+        frmMain* main = nullptr;
+        QMdiSubWindow* sub = nullptr;
+        bool closed = true;
+    } chooser;
+    chooser.main = &main;
+    chooser.sub = sub;
+    env.subsystems.chooser = &chooser;
+    click(doc, "L1G3");
+    main.ClickToolbar(8);
+    EXPECT_FALSE(chooser.closed);
+    EXPECT_TRUE(env.prompts.shown().empty());
+    EXPECT_EQ(main.mdiArea().subWindowList().size(), 1);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(doc.ToolState(), 3);
+}
+
+TEST_F(Document, NewGalleryIsNamedFilledAndShown) {
+    frmDocument& doc = open(saved.file);
+    struct Chooser : PhotoChooser {
+        bool makeGallery(clsWizGallery& gallery) override {
+            ++calls;
+            gallery.GalType(1);
+            gallery.NewImage();
+            return true;
+        }
+        int calls = 0;
+    } chooser;
+    struct Stitcher : Joiner {
+        bool StitchImages(clsWizGallery&) override { return ++calls > 0; }
+        int calls = 0;
+    } joiner;
+    env.subsystems.chooser = &chooser;
+    env.subsystems.joiner = &joiner;
+
+    click(doc, "L1");
+    main.ClickToolbar(7); // the input box is cancelled: nothing is made
+    EXPECT_EQ(node(doc, "L1G4"), nullptr);
+    EXPECT_EQ(chooser.calls, 0);
+
+    env.prompts.reply("Kitchen");
+    main.ClickToolbar(7);
+    const auto& input = env.prompts.shown().back().input;
+    EXPECT_EQ(input.prompt, "Please enter a name for this Gallery");
+    EXPECT_EQ(input.title, "New Gallery");
+    QTreeWidgetItem* kitchen = node(doc, "L1G4");
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(kitchen->text(0), "Kitchen");
+    EXPECT_EQ(kitchen->parent(), node(doc, "L1"));
+    EXPECT_EQ(selectedKey(doc), "L1G4");
+    EXPECT_EQ(chooser.calls, 1);
+    EXPECT_EQ(joiner.calls, 1);
+    EXPECT_EQ(kitchen->data(0, DocumentTree::ImageRole).toInt(), 3);
+    // A tour without its panorama file yet: nothing to show, the state stays.
+    EXPECT_FALSE(doc.pnl360->isVisible());
+}
+
+} // namespace
