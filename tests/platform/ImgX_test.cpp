@@ -213,6 +213,20 @@ TEST_F(ImgXTest, BrokenFilesGiveClearErrorsAndLeaveThePicture) {
     cut.LoadFile(noEnd.fileName());
     EXPECT_EQ(cut.Picture(), whole.Picture());
 
+    // Only plain files are read: a device or a folder named as a photo gives an error at once.
+    for (const QString& notAFile : {QStringLiteral("/dev/null"), dir.path()}) {
+        ImgX img;
+        for (const auto& read : std::initializer_list<std::function<void()>>{
+                 [&] { img.LoadFile(notAFile); }, [&] { ImgX::ImageSize(notAFile); }}) {
+            try {
+                read();
+                ADD_FAILURE() << notAFile.toStdString() << " was read";
+            } catch (const platform::Error& e) {
+                EXPECT_EQ(e.description(), notAFile + QStringLiteral(" is not a picture file"));
+            }
+        }
+    }
+
     EXPECT_THROW(ImgX::ImageSize(path("text.jpg")), platform::Error);
     EXPECT_THROW(ImgX::ImageSize(path("missing.jpg")), platform::Error);
     ImgX img;
