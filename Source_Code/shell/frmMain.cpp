@@ -456,6 +456,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // Each child asks about its own unsaved changes; the first one that refuses keeps the
     // program running, with it and every child not yet asked.
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        // The window that asks about its unsaved changes is brought to the front first, so
+        // that the user sees which project the question is about.
+        mdi_->setActiveSubWindow(sub);
         if (!sub->close()) {
             event->ignore();
             return;
