@@ -139,6 +139,7 @@ frmDocument::frmDocument(frmMain& main, ShellContext& context)
                                         "mouse buttons, then move the mouse up and down."),
                          pnlECW);
     lblHint->setWordWrap(true);
+    lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblHint->move(8, 296);
 
     pnl360 = new QGroupBox(QStringLiteral("Virtual Tour"), this);
@@ -338,10 +339,13 @@ void frmDocument::Layout() {
     const int width = frame->width() * kTwipsPerPixel;
     const int height = frame->height() * kTwipsPerPixel;
     const int scrollHeight = ctlScroll->sizeHint().height();
-    // The hint wraps to the width of the picture box, which does not depend on its height.
-    const int hintWidth = px(DocumentLayout::Compute(width, height, kMargin, 0, 0).picECWWidth);
-    const int hintHeight =
-        std::max(lblHint->heightForWidth(hintWidth), lblHint->fontMetrics().height());
+    // The hint wraps to the width of the picture box, which does not depend on its height. In a
+    // narrow window it would take many lines: it gets at most half of the room it shares with
+    // the picture box, and the lines beyond are cut, so that the gallery stays in view.
+    const DocumentLayout bare = DocumentLayout::Compute(width, height, kMargin, 0, 0);
+    const int line = lblHint->fontMetrics().height();
+    const int hintHeight = std::min(std::max(lblHint->heightForWidth(px(bare.picECWWidth)), line),
+                                    std::max(px(bare.picECWHeight) / 2, line));
     const DocumentLayout l = DocumentLayout::Compute(
         width, height, kMargin, hintHeight * kTwipsPerPixel, scrollHeight * kTwipsPerPixel);
     treeGallery_->resize(treeGallery_->width(), px(l.treeHeight));
