@@ -340,12 +340,12 @@ void frmDocument::Layout() {
     const int height = frame->height() * kTwipsPerPixel;
     const int scrollHeight = ctlScroll->sizeHint().height();
     // The hint wraps to the width of the picture box, which does not depend on its height. In a
-    // narrow window it would take many lines: it gets at most half of the room it shares with
-    // the picture box, and the lines beyond are cut, so that the gallery stays in view.
+    // narrow window it would take many lines: it gets the whole lines that fit in half of the
+    // room it shares with the picture box, and the rest is cut, so that the gallery stays in view.
     const DocumentLayout bare = DocumentLayout::Compute(width, height, kMargin, 0, 0);
-    const int line = lblHint->fontMetrics().height();
+    const int line = lblHint->fontMetrics().lineSpacing();
     const int hintHeight = std::min(std::max(lblHint->heightForWidth(px(bare.picECWWidth)), line),
-                                    std::max(px(bare.picECWHeight) / 2, line));
+                                    std::max(px(bare.picECWHeight) / 2 / line * line, line));
     const DocumentLayout l = DocumentLayout::Compute(
         width, height, kMargin, hintHeight * kTwipsPerPixel, scrollHeight * kTwipsPerPixel);
     treeGallery_->resize(treeGallery_->width(), px(l.treeHeight));
