@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -337,7 +338,17 @@ void frmDocument::Layout() {
         return;
     const auto px = [](int twips) { return twips / kTwipsPerPixel; };
     const int width = frame->width() * kTwipsPerPixel;
-    const int height = frame->height() * kTwipsPerPixel;
+    int outerHeight = frame->height();
+    // The layout's heights count a caption and a frame around the window. A maximized window
+    // shows neither, so they are added back; else a band of their height stays empty below.
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(frame); sub && sub->isMaximized()) {
+        QStyleOptionTitleBar caption;
+        caption.initFrom(sub);
+        outerHeight +=
+            sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &caption, sub) +
+            2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    }
+    const int height = outerHeight * kTwipsPerPixel;
     const int scrollHeight = ctlScroll->sizeHint().height();
     // The hint wraps to the width of the picture box, which does not depend on its height. In a
     // narrow window it would take many lines: it gets the whole lines that fit in half of the

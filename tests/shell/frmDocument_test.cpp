@@ -219,8 +219,12 @@ TEST_F(Document, TheHintLeavesTheGalleryInViewAtEverySize) {
             hint = label;
     ASSERT_NE(hint, nullptr);
     QWidget& view = *views[0]->widget();
-    // Maximized: the whole hint under the picture.
+    // Maximized: the whole hint under the picture, and the tree and pane reach down to a
+    // margin above the window's bottom edge.
     ASSERT_TRUE(doc.pnlECW->isVisible());
+    ASSERT_TRUE(main.mdiArea().currentSubWindow()->isMaximized());
+    EXPECT_LE(doc.height() - doc.treeGallery().geometry().bottom(), 24);
+    EXPECT_LE(doc.height() - doc.pnlECW->geometry().bottom(), 24);
     EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
     EXPECT_GT(view.height(), hint->height());
     // The smallest window: the hint, wrapped onto many lines, is cut and the picture keeps room.
