@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -139,6 +140,7 @@ frmDocument::frmDocument(frmMain& main, ShellContext& context)
                                         "mouse buttons, then move the mouse up and down."),
                          pnlECW);
     lblHint->setWordWrap(true);
+    lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblHint->move(8, 296);
 
     pnl360 = new QGroupBox(QStringLiteral("Virtual Tour"), this);
@@ -336,12 +338,25 @@ void frmDocument::Layout() {
         return;
     const auto px = [](int twips) { return twips / kTwipsPerPixel; };
     const int width = frame->width() * kTwipsPerPixel;
-    const int height = frame->height() * kTwipsPerPixel;
+    int outerHeight = frame->height();
+    // The layout's heights count a caption and a frame around the window. A maximized window
+    // shows neither, so they are added back; else a band of their height stays empty below.
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(frame); sub && sub->isMaximized()) {
+        QStyleOptionTitleBar caption;
+        caption.initFrom(sub);
+        outerHeight +=
+            sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &caption, sub) +
+            2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    }
+    const int height = outerHeight * kTwipsPerPixel;
     const int scrollHeight = ctlScroll->sizeHint().height();
-    // The hint wraps to the width of the picture box, which does not depend on its height.
-    const int hintWidth = px(DocumentLayout::Compute(width, height, kMargin, 0, 0).picECWWidth);
-    const int hintHeight =
-        std::max(lblHint->heightForWidth(hintWidth), lblHint->fontMetrics().height());
+    // The hint wraps to the width of the picture box, which does not depend on its height. In a
+    // narrow window it would take many lines: it gets the whole lines that fit in half of the
+    // room it shares with the picture box, and the rest is cut, so that the gallery stays in view.
+    const DocumentLayout bare = DocumentLayout::Compute(width, height, kMargin, 0, 0);
+    const int line = lblHint->fontMetrics().lineSpacing();
+    const int hintHeight = std::min(std::max(lblHint->heightForWidth(px(bare.picECWWidth)), line),
+                                    std::max(px(bare.picECWHeight) / 2 / line * line, line));
     const DocumentLayout l = DocumentLayout::Compute(
         width, height, kMargin, hintHeight * kTwipsPerPixel, scrollHeight * kTwipsPerPixel);
     treeGallery_->resize(treeGallery_->width(), px(l.treeHeight));

@@ -86,6 +86,12 @@ int toInteger16(const QString& text) {
     return static_cast<int>(rounded);
 }
 
+// The description of a caught error, as the boxes that show only the description give it.
+QString describe(const std::exception& e) {
+    const auto* error = dynamic_cast<const platform::Error*>(&e);
+    return error ? error->description() : QString::fromLocal8Bit(e.what());
+}
+
 } // namespace
 
 frmMain::frmMain(ShellContext& context, QWidget* parent)
@@ -290,9 +296,7 @@ bool frmMain::SaveAs(ChildWindow* child) {
         c.Filename(ctlDialog.FileName);
         return Save(&c);
     } catch (const std::exception& e) {
-        const auto* error = dynamic_cast<const platform::Error*>(&e);
-        const QString description = error ? error->description() : QString::fromLocal8Bit(e.what());
-        context_.prompts.message({QStringLiteral("ERROR: frmMain.SaveAs\nDetails: ") + description,
+        context_.prompts.message({QStringLiteral("ERROR: frmMain.SaveAs\nDetails: ") + describe(e),
                                   QStringLiteral("Pelorix"), platform::Icon::Critical,
                                   platform::Buttons::Ok, platform::Answer::Ok});
         return false;
@@ -435,10 +439,8 @@ void frmMain::ShowHelp(bool techSupport) {
     try {
         help->showHelp(HelpFile, techSupport ? 101 : platform::HelpContents);
     } catch (const std::exception& e) {
-        const auto* error = dynamic_cast<const platform::Error*>(&e);
-        context_.prompts.message({error ? error->description() : QString::fromLocal8Bit(e.what()),
-                                  App_Title, platform::Icon::None, platform::Buttons::Ok,
-                                  platform::Answer::Ok});
+        context_.prompts.message({describe(e), App_Title, platform::Icon::None,
+                                  platform::Buttons::Ok, platform::Answer::Ok});
     }
 }
 
@@ -456,6 +458,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // Each child asks about its own unsaved changes; the first one that refuses keeps the
     // program running, with it and every child not yet asked.
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        // The window that asks about its unsaved changes is brought to the front first, so
+        // that the user sees which project the question is about.
+        mdi_->setActiveSubWindow(sub);
         if (!sub->close()) {
             event->ignore();
             return;

@@ -8,6 +8,7 @@ ShellEnv::ShellEnv() {
     context.makeProjectWindow = [this](frmMain& main) -> ProjectWindow* {
         auto* child = new FakeChild(log);
         child->loads = !nextLoadFails;
+        child->frontAtClose = &frontAtClose;
         nextLoadFails = false;
         main.AddChild(child);
         made << child;

@@ -11,6 +11,8 @@
 
 #include <QCloseEvent>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QWidget>
@@ -86,6 +88,11 @@ public:
 
     void closeEvent(QCloseEvent* event) override {
         log_ << QStringLiteral("close ") + objectName();
+        if (frontAtClose) {
+            const auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+            const QMdiSubWindow* front = sub ? sub->mdiArea()->currentSubWindow() : nullptr;
+            *frontAtClose << (front ? front->widget()->objectName() : QString());
+        }
         if (refuseClose)
             event->ignore();
         else
@@ -93,6 +100,8 @@ public:
     }
 
     bool refuseClose = false;
+    // Where a close records the name of the window in front of the main window at that moment.
+    QStringList* frontAtClose = nullptr;
     bool loads = true;
     bool uploadable = false;
     bool saves = true;
@@ -154,6 +163,8 @@ struct ShellEnv {
         return modRegistry_ReadValue(settings, key, name);
     }
     QStringList log;
+    // The window in front as each project window was asked to close.
+    QStringList frontAtClose;
     // The windows made so far, in order; a failed one stays listed while it lives.
     QList<FakeChild*> made;
     // The next window made fails to load.

@@ -211,6 +211,31 @@ TEST_F(Document, TourPanning) {
     EXPECT_EQ(doc.ctl360->x(), 0);
 }
 
+TEST_F(Document, TheHintLeavesTheGalleryInViewAtEverySize) {
+    frmDocument& doc = open(saved.file);
+    QLabel* hint = nullptr;
+    for (QLabel* label : doc.pnlECW->findChildren<QLabel*>())
+        if (label->text().startsWith("HINT:"))
+            hint = label;
+    ASSERT_NE(hint, nullptr);
+    QWidget& view = *views[0]->widget();
+    // Maximized: the whole hint under the picture, and the tree and pane reach down to a
+    // margin above the window's bottom edge.
+    ASSERT_TRUE(doc.pnlECW->isVisible());
+    ASSERT_TRUE(main.mdiArea().currentSubWindow()->isMaximized());
+    EXPECT_LE(doc.height() - doc.treeGallery().geometry().bottom(), 24);
+    EXPECT_LE(doc.height() - doc.pnlECW->geometry().bottom(), 24);
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    EXPECT_GT(view.height(), hint->height());
+    // The smallest window: the hint, wrapped onto many lines, is cut and the picture keeps room.
+    QMdiSubWindow* sub = main.mdiArea().currentSubWindow();
+    sub->showNormal();
+    sub->resize(sub->minimumSize());
+    ASSERT_EQ(doc.pnlECW->width(), sub->width() - 208);
+    EXPECT_GE(view.height(), hint->height());
+    EXPECT_LE(hint->geometry().bottom(), doc.pnlECW->height());
+}
+
 TEST_F(Document, RightClickLeavesTheSelection) {
     frmDocument& doc = open(saved.file);
     ASSERT_EQ(selectedKey(doc), "L1G1");

@@ -154,6 +154,8 @@ TEST_F(Dispatcher, ExitStopsAtTheFirstWindowThatRefuses) {
     env.log.clear();
     EXPECT_FALSE(main.close());
     EXPECT_EQ(env.log, QStringList({"close first", "close second"}));
+    // Each window is in front while it is asked, so that its question is seen with it.
+    EXPECT_EQ(env.frontAtClose, QStringList({"first", "second"}));
     EXPECT_EQ(main.mdiArea().subWindowList().size(), 2);
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(main.isVisible());
