@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
         return new frmDocument(main, context);
     };
 
-    // The command line is one project file name: the words after the program's own path, as
-    // they came, joined again.
+    // The command line is one project file name. A quoted name arrives as one argument and is
+    // taken exactly; an unquoted name with blanks arrives as several words, joined again.
     QStringList words = QApplication::arguments();
     words.removeFirst();
     return modOvoCreator_Main(words.join(QLatin1Char(' ')), context);

@@ -4,11 +4,12 @@
 #include "model/clsWizLocation.h"
 #include "model/clsWizard.h"
 #include "model/modCommon.h"
+#include "model/modRegistry_TourPassPhrase.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
 #include "platform/ImgX.h"
 #include "platform/Prompts.h"
-#include "platform/TourPassPhrase.h"
+#include "platform/Services.h"
 #include "shell/DocumentLayout.h"
 #include "shell/DocumentTree.h"
 #include "shell/EcwViewControl.h"
@@ -432,7 +433,7 @@ void frmDocument::GalleryDisplay() {
 void frmDocument::showTour(clsWizGallery& G) {
     platform::ImgX img;
     img.LoadFile(G.Source());
-    img.Unscramble(QString::fromLatin1(TourPassPhrase));
+    img.Unscramble(modRegistry_TourPassPhrase(context_.services.settings));
     const QImage panorama = img.Picture();
     ctl360->setPixmap(QPixmap::fromImage(panorama));
     ctl360->resize(panorama.size());

@@ -1,6 +1,5 @@
 #include "platform/Error.h"
 #include "platform/ImgX.h"
-#include "platform/TourPassPhrase.h"
 #include "support/Photos.h"
 
 #include <QBuffer>
@@ -14,6 +13,8 @@
 using platform::ImgX;
 
 namespace {
+
+const QString kTourPhrase = QStringLiteral("Test-Tour-Phrase-19");
 
 // A picture with detail in every direction: gradients under the quadrants, so that a wrong
 // row or column order, a lossy step or a wrong resize shows in the pixels.
@@ -66,7 +67,7 @@ TEST_F(ImgXTest, TourFileRoundTripsThroughScrambleWhateverItsExtension) {
     const QImage original = detailed(123, 45);
     ImgX img;
     img.LoadPicture(original);
-    img.Scramble(QString::fromLatin1(TourPassPhrase));
+    img.Scramble(kTourPhrase);
     // The scrambled picture shows nothing of the panorama.
     EXPECT_GT(testsupport::meanDifference(img.Picture(), original), 40.0);
     img.SaveFile(path("tour.360"), ImgX::FormatTour, 24);
@@ -75,7 +76,7 @@ TEST_F(ImgXTest, TourFileRoundTripsThroughScrambleWhateverItsExtension) {
     EXPECT_EQ(ImgX::ImageSize(path("tour.ecw")), original.size());
     ImgX back;
     back.LoadFile(path("tour.ecw"));
-    back.Unscramble(QString::fromLatin1(TourPassPhrase));
+    back.Unscramble(kTourPhrase);
     EXPECT_EQ(back.Picture().convertToFormat(QImage::Format_RGB32),
               original.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(back.FileName(), path("tour.ecw"));

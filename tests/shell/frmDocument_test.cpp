@@ -1,7 +1,6 @@
 #include "ShellFixtures.h"
 #include "model/clsWizGallery.h"
 #include "platform/ImgX.h"
-#include "platform/TourPassPhrase.h"
 #include "shell/DocumentLayout.h"
 #include "shell/DocumentTree.h"
 #include "shell/frmDocument.h"
@@ -22,6 +21,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Any 19-character phrase: the test stores it in the settings and scrambles its tour with it.
+const QString kTourPhrase = QStringLiteral("Test-Tour-Phrase-19");
 
 // A saved project of one location with a zoom gallery (two photos, its image in the project
 // folder), a tour (three photos, its scrambled panorama in the project folder) and a gallery
@@ -53,7 +55,7 @@ struct SavedProject {
         panorama.fill(Qt::darkCyan);
         platform::ImgX img;
         img.LoadPicture(panorama);
-        img.Scramble(QString::fromLatin1(TourPassPhrase));
+        img.Scramble(kTourPhrase);
         img.SaveFile(tour, platform::ImgX::FormatTour);
     }
     QString dir;
@@ -66,6 +68,7 @@ class Document : public ::testing::Test {
 protected:
     Document() {
         WizardRunning = false;
+        env.set(QStringLiteral("TourPassPhrase"), kTourPhrase);
         env.context.makeProjectWindow = [this](frmMain& m) -> ProjectWindow* {
             return new frmDocument(m, env.context);
         };
