@@ -159,6 +159,31 @@ TEST_F(ProjectFolder, TwoGalleriesOfOneNameKeepBothOutputs) {
     EXPECT_FALSE(project.isUploadReady());
 }
 
+TEST_F(ProjectFolder, ARenameOntoASavedGallerysNameLosesNeitherOutput) {
+    clsWizard project(services);
+    build(project);
+    clsWizLocation& location = *project.Location(1);
+    clsWizGallery& bath = *location.gallery(location.NewGallery());
+    bath.Name(QStringLiteral("Bath"));
+    bath.Source(output(QStringLiteral("tmp/b.ecw"), 20, 'b'));
+    ASSERT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
+    clsWizGallery& zoom = *location.gallery(1);
+    clsWizGallery& tour = *location.gallery(2);
+
+    // The first gallery takes the saved tour's name, the third the first one's old name.
+    zoom.Name(QStringLiteral("View"));
+    bath.Name(QStringLiteral("Lounge, East"));
+    EXPECT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
+
+    EXPECT_EQ(tour.Source(), stored(QStringLiteral("View.ecw")));
+    EXPECT_EQ(read(tour.Source()), QByteArray(300, 't')) << "the saved gallery keeps its file";
+    EXPECT_EQ(read(zoom.Source()), QByteArray(1000, 'z')) << "the renamed one keeps its own";
+    EXPECT_EQ(bath.Source(), stored(QStringLiteral("Lounge_ East.ecw")));
+    EXPECT_EQ(read(bath.Source()), QByteArray(20, 'b'));
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("is named \"View\"")));
+}
+
 TEST_F(ProjectFolder, AFolderThatCannotBeMadeIsReportedAndTheFileStillWritten) {
     clsWizard project(services);
     build(project);
