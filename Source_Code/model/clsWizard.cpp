@@ -45,6 +45,11 @@ bool isWellFormed(const QByteArray& content, QString& message) {
     return true;
 }
 
+// What the writer cannot hold (control characters) is left out; a document that would read back
+// differently is not given out.
+const QString CharacterError = QStringLiteral(
+    "A name in the project holds a character that cannot be stored in a project file.");
+
 } // namespace
 
 clsWizard::clsWizard(platform::Services& services)
@@ -134,11 +139,7 @@ bool clsWizard::Save(const QString& theFilename) {
             Locations_.element(i)->Save(w, false);
         w.writeEndDocument();
         if (w.hasError()) {
-            // The writer leaves out what XML cannot hold (control characters); a file that
-            // would read back differently is not written.
-            showError(QStringLiteral("Save"),
-                      QStringLiteral("A name in the project holds a character that cannot be "
-                                     "stored in a project file."));
+            showError(QStringLiteral("Save"), CharacterError);
             return false;
         }
     }
@@ -223,6 +224,10 @@ QString clsWizard::XML(bool bShort) {
     for (int i = 1; i <= Locations_.Count(); ++i)
         Locations_.element(i)->Save(w, bShort);
     w.writeEndElement();
+    if (w.hasError()) {
+        showError(QStringLiteral("XML"), CharacterError);
+        return {};
+    }
     return text;
 }
 

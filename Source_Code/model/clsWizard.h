@@ -65,7 +65,8 @@ public:
     // box and gives false, with the project unchanged.
     bool Load(const QString& theFilename);
     // The project as XML text: the upload manifest when bShort (no Uploaded, no Image elements),
-    // else the full content; the root carries UpLoadID only in both.
+    // else the full content; the root carries UpLoadID only in both. A name that XML cannot
+    // hold shows the box and gives the empty text.
     QString XML(bool bShort = false);
 
     // Sum of the locations' Footprint. Throws platform::Error (source "clsWizard", description

@@ -156,6 +156,14 @@ TEST_F(ProjectFile, ANameThatXmlCannotHoldIsRefusedAndTheOldFileKept) {
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].startsWith(QStringLiteral("ERROR: clsWizard.Save\r\n")));
     EXPECT_EQ(read(path(QStringLiteral("P.ovo"))), before);
+
+    // Nor is such a manifest handed to the upload.
+    prompts.clear();
+    EXPECT_EQ(project.XML(true), QString());
+    EXPECT_EQ(prompts.messages(),
+              QStringList({QStringLiteral("ERROR: clsWizard.XML\r\nDetails: A name in the project "
+                                          "holds a character that cannot be stored in a project "
+                                          "file.")}));
 }
 
 using ProjectFileReader = ModelTest;
