@@ -18,9 +18,7 @@
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
+using FileMoves::fsPath;
 
 // Makes `folder` unless a folder of that name exists; the error's text, or "" on success.
 QString makeFolder(const QString& folder) {

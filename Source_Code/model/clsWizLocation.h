@@ -61,8 +61,6 @@ public:
     // Points each gallery whose file is in the project folder at it (which marks it not
     // uploaded); the others keep their Source.
     bool LoadFiles(const QString& workingDirectory);
-    // The folder of this location's output files in the project folder at workingDirectory.
-    QString Folder(const QString& workingDirectory) const;
 
     // Bytes to upload: 0 for a deleted location; otherwise, over the live galleries whose output
     // file exists, 204902 for a tour and the file's size for others. A total beyond the 32-bit
@@ -73,6 +71,8 @@ public:
     void Compress();
 
 private:
+    // The folder of this location's output files in the project folder at workingDirectory.
+    QString Folder(const QString& workingDirectory) const;
     void showError(const QString& member, const QString& description) const;
 
     platform::Services& services_;
