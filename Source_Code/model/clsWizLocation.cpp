@@ -108,28 +108,20 @@ bool clsWizLocation::SaveFiles(const QString& workingDirectory) {
         return true;
     };
 
-    // Each target file is given to one gallery only: a live gallery whose output is there
-    // already, else the first live gallery of that name, or a deleted one with an output when
-    // no live gallery has the name. The others keep their output where it is.
+    // Each target file is given to one gallery only: the first live gallery of that name (the
+    // one that LoadFiles gives the file to), or a deleted one with an output when no live
+    // gallery has the name. The others keep their output where it is.
     std::set<QString> liveTargets;
     for (int i = 1; i <= Galleries_.Count(); ++i)
         if (!Galleries_.element(i)->Deleted())
             liveTargets.insert(Galleries_.element(i)->TargetFile(folder));
     std::set<QString> claimed;
     std::vector<std::shared_ptr<clsWizGallery>> movers;
-    for (int i = 1; i <= Galleries_.Count(); ++i) {
-        const std::shared_ptr<clsWizGallery>& g = Galleries_.element(i);
-        const QString target = g->TargetFile(folder);
-        if (!g->Deleted() && holds(g, target) && claimed.insert(target).second)
-            movers.push_back(g);
-    }
     std::vector<std::shared_ptr<clsWizGallery>> stayers;
     QStringList refused;
     for (int i = 1; i <= Galleries_.Count(); ++i) {
         const std::shared_ptr<clsWizGallery>& g = Galleries_.element(i);
         const QString target = g->TargetFile(folder);
-        if (std::find(movers.begin(), movers.end(), g) != movers.end())
-            continue;
         if (g->Deleted() && (g->Source().isEmpty() || liveTargets.count(target)))
             continue;
         if (!claimed.insert(target).second) {
@@ -144,7 +136,8 @@ bool clsWizLocation::SaveFiles(const QString& workingDirectory) {
     }
 
     // A gallery that stays may hold the file that another one moves to (it was saved under the
-    // name the other has now): its output goes aside first. When it cannot, the other stays too.
+    // name that the other has now): its output goes aside first. When it cannot, the other
+    // stays too.
     for (const std::shared_ptr<clsWizGallery>& g : stayers) {
         const auto taker = std::find_if(movers.begin(), movers.end(), [&](const auto& m) {
             return holds(g, m->TargetFile(folder));

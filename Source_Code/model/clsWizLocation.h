@@ -53,10 +53,9 @@ public:
     // Moves each gallery's output file (deleted galleries included) into
     // workingDirectory + "OvoUpload/" + file-safe Name + "/", making the folders. A folder
     // that cannot be made shows the box and gives false, with nothing moved. When two galleries
-    // would share one file, the one whose output is there already keeps the name, else the
-    // first; the other's output stays where it is (or, when it lies where another output moves
-    // to, under a new name in the folder) and the box says so; a deleted gallery never takes
-    // the name from a live one.
+    // would share one file, the first keeps the name; the other's output stays where it is
+    // (or, when it lies where another output moves to, goes to a new name in the folder) and
+    // the box says so; a deleted gallery never takes the name from a live one.
     bool SaveFiles(const QString& workingDirectory);
     // Points each gallery whose file is in the project folder at it (which marks it not
     // uploaded); the others keep their Source.

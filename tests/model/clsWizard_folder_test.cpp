@@ -173,15 +173,22 @@ TEST_F(ProjectFolder, ARenameOntoASavedGallerysNameLosesNeitherOutput) {
     // The first gallery takes the saved tour's name, the third the first one's old name.
     zoom.Name(QStringLiteral("View"));
     bath.Name(QStringLiteral("Lounge, East"));
-    EXPECT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
+    ASSERT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
 
-    EXPECT_EQ(tour.Source(), stored(QStringLiteral("View.ecw")));
-    EXPECT_EQ(read(tour.Source()), QByteArray(300, 't')) << "the saved gallery keeps its file";
-    EXPECT_EQ(read(zoom.Source()), QByteArray(1000, 'z')) << "the renamed one keeps its own";
+    EXPECT_EQ(zoom.Source(), stored(QStringLiteral("View.ecw")));
+    EXPECT_EQ(read(zoom.Source()), QByteArray(1000, 'z'));
+    EXPECT_EQ(read(tour.Source()), QByteArray(300, 't')) << "the tour's output is kept aside";
+    EXPECT_EQ(QFileInfo(tour.Source()).absolutePath() + QLatin1Char('/'), stored(QString()));
     EXPECT_EQ(bath.Source(), stored(QStringLiteral("Lounge_ East.ecw")));
     EXPECT_EQ(read(bath.Source()), QByteArray(20, 'b'));
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("is named \"View\"")));
+
+    // Reopened, the gallery that kept the name finds its own output.
+    clsWizard reopened(services);
+    ASSERT_TRUE(reopened.Load(path(QStringLiteral("work/Smith.ovo"))));
+    EXPECT_EQ(read(reopened.Location(1)->gallery(1)->Source()), QByteArray(1000, 'z'));
+    EXPECT_EQ(reopened.Location(1)->gallery(2)->Source(), QString());
 }
 
 TEST_F(ProjectFolder, AFolderThatCannotBeMadeIsReportedAndTheFileStillWritten) {
