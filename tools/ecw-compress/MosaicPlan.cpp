@@ -1,12 +1,14 @@
 #include "MosaicPlan.h"
 
+#include "Fail.h"
 #include "platform/ErMapperText.h"
-#include "platform/Error.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <cmath>
+
+using ecwcompress::fail;
 
 namespace {
 
@@ -17,10 +19,6 @@ using platform::ErMapperEntry;
 // every sum of sizes and positions stays far inside 64 bits.
 constexpr int maxSide = 1 << 20;
 constexpr double maxCoordinate = 1e12;
-
-[[noreturn]] void fail(const QString& what) {
-    throw platform::Error(QStringLiteral("roamcraft-ecw-compress"), what);
-}
 
 QString where(const QString& file, int line) {
     return QStringLiteral("%1, line %2").arg(file).arg(line);
