@@ -113,6 +113,7 @@ TEST_F(ProjectFile, ReloadDropsDeletedItemsAndKeepsOrder) {
     EXPECT_EQ(project.Location(2)->gallery().count(), 0);
     EXPECT_EQ(project.Directory(), env.dir.path() + QLatin1Char('/'));
     EXPECT_EQ(project.Filename(), QStringLiteral("Smith.ovo"));
+    EXPECT_EQ(location.NewGallery(), 3) << "a read list appends after its last element";
 }
 
 TEST_F(ProjectFile, NamesWithMarkupQuotesAndForeignLettersSurviveUnchanged) {
