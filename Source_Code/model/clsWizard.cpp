@@ -22,6 +22,10 @@ namespace {
 // its stack on deeply nested input, so such input is refused before it gets there.
 constexpr int MaxDepth = 32;
 
+// A project of thousands of photos takes a few megabytes; a larger file is something else (a
+// picture or a disk image chosen by mistake) and is not read into memory.
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
 // Checks the whole text with the streaming reader first; `message` says where it fails.
 bool isWellFormed(const QByteArray& content, QString& message) {
     QXmlStreamReader reader(content);
@@ -174,7 +178,12 @@ bool clsWizard::Load(const QString& theFilename) {
         showError(QStringLiteral("Load"), theFilename + QStringLiteral(": ") + file.errorString());
         return false;
     }
-    const QByteArray content = file.readAll();
+    if (file.size() > MaxFileSize) {
+        showError(QStringLiteral("Load"),
+                  QStringLiteral("%1 is not a project file: it is too large.").arg(theFilename));
+        return false;
+    }
+    const QByteArray content = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         showError(QStringLiteral("Load"), theFilename + QStringLiteral(": ") + file.errorString());
         return false;

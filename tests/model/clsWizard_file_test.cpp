@@ -196,6 +196,7 @@ TEST_F(ProjectFileReader, RefusesFilesThatAreMissingBrokenOrNoProjectWithItsBox)
          "not a project file"},
         {"a folder", std::nullopt, "is not a file"},
         {"a pipe", std::nullopt, "is not a file"},
+        {"a huge file", std::nullopt, "it is too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +209,9 @@ TEST_F(ProjectFileReader, RefusesFilesThatAreMissingBrokenOrNoProjectWithItsBox)
             QDir().mkpath(file);
         } else if (c.name == std::string("a pipe")) {
             ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (c.name == std::string("a huge file")) {
+            QFile huge(file); // sparse: the size without the disk space
+            ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(4) << 30));
         }
         prompts.clear();
         clsWizard project(services);
