@@ -127,7 +127,8 @@ bool clsWizLocation::SaveFiles(const QString& workingDirectory) {
         if (!claimed.insert(target).second) {
             if (!g->Source().isEmpty()) {
                 stayers.push_back(g);
-                if (!refused.contains(g->Name()))
+                // A deleted gallery is gone for the user: nothing to rename.
+                if (!g->Deleted() && !refused.contains(g->Name()))
                     refused << g->Name();
             }
             continue;

@@ -145,6 +145,13 @@ TEST_F(ProjectFolder, TwoGalleriesOfOneNameKeepBothOutputs) {
     deleted.Source(output(QStringLiteral("tmp/old.ecw"), 5, 'd'));
     deleted.Delete();
     location.gallery(location.NewGallery())->Name(QStringLiteral("View"));
+    // Two deleted galleries of one name that no live gallery has: no box for what is gone.
+    for (char fill : {'1', '2'}) {
+        clsWizGallery& old = *location.gallery(location.NewGallery());
+        old.Name(QStringLiteral("Attic"));
+        old.Source(output(QStringLiteral("tmp/attic%1.ecw").arg(fill), 3, fill));
+        old.Delete();
+    }
 
     EXPECT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
     EXPECT_EQ(read(stored(QStringLiteral("Lounge_ East.ecw"))), QByteArray(1000, 'z'));
