@@ -1,9 +1,9 @@
 #include "platform/DataProtection.h"
 
-#include <QDateTime>
+#include "platform/DamagedFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -71,11 +71,7 @@ bool createKey(const QByteArray& path) {
 }
 
 void moveAside(const QString& path) {
-    const QString stamp =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    const QString aside = damagedFileName(path);
     if (QFile::rename(path, aside))
         qWarning("Settings: the password key %s is damaged; it is kept as %s.",
                  qUtf8Printable(QDir::toNativeSeparators(path)),

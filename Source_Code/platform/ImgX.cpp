@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
@@ -27,10 +28,19 @@ QRgb toRgb(ColorRef c) {
     return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+// Opens a picture file for reading. Only a plain file is read: a device or a pipe under a
+// photo's name (a project file may name any path) would never end, or never answer.
+void openPicture(QFile& file, const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw imgError(QStringLiteral("%1 is not a picture file").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw imgError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+}
+
 QByteArray readHead(const QString& path, int bytes) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw imgError(QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
+    openPicture(f, path);
     return f.read(bytes);
 }
 
@@ -87,8 +97,7 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
     const QString loading = QStringLiteral("Loading");
     progress(0, loading);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw imgError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    openPicture(file, path);
     // Read whole rather than mapped: a file cut short by another program while we decode it
     // must give an error, not a fault.
     const QByteArray content = file.readAll();

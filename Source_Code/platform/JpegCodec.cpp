@@ -27,6 +27,7 @@ constexpr J_COLOR_SPACE kEncodeSpace = JCS_EXT_XRGB;
 #endif
 
 constexpr quint64 kMaxPixels = quint64(1) << 28;
+constexpr quint64 kMaxCoefficientBytes = quint64(1) << 30;
 constexpr quint64 kMinScaledPixels = 2'000'000;
 
 Error codecError(const QString& text) {
@@ -81,9 +82,22 @@ struct DecodeState {
     int fullHeight;
     const RowProgress* progress;
     QImage* out;
-    bool unsupported;
     bool cancelled;
 };
+
+// The memory that libjpeg takes for a multi-scan (progressive) file before the first row comes
+// out: the coefficients of the whole picture at full size, whatever the output scale. It fills
+// them all in even when the data stop after a few bytes, so a tiny file with a large header
+// would cost that much. 0 for a single-scan file, which is decoded a few rows at a time.
+quint64 bufferedCoefficientBytes(jpeg_decompress_struct& cinfo) {
+    if (!jpeg_has_multiple_scans(&cinfo))
+        return 0;
+    quint64 bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        bytes += quint64(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks *
+                 DCTSIZE2 * sizeof(JCOEF);
+    return bytes;
+}
 
 // The libjpeg part of decode. Holds no object with a destructor, so that a jump out of
 // libjpeg leaves nothing behind; the picture lives in the caller's frame.
@@ -99,7 +113,6 @@ bool runDecode(DecodeState& st) {
     jpeg_read_header(&st.cinfo, TRUE);
 
     if (st.cinfo.jpeg_color_space == JCS_CMYK || st.cinfo.jpeg_color_space == JCS_YCCK) {
-        st.unsupported = true;
         jpeg_destroy_decompress(&st.cinfo);
         return true;
     }
@@ -124,15 +137,18 @@ bool runDecode(DecodeState& st) {
             st.cinfo.scale_num = 8;
         }
     }
-    jpeg_start_decompress(&st.cinfo);
-    // A header may claim any size up to 65500 x 65500; refuse to allocate beyond 1 GB.
-    if (quint64(st.cinfo.output_width) * st.cinfo.output_height > kMaxPixels) {
+    // A header may claim any size up to 65500 x 65500; refuse to allocate beyond 1 GB, and do
+    // so before libjpeg allocates anything of that size.
+    jpeg_calc_output_dimensions(&st.cinfo);
+    if (quint64(st.cinfo.output_width) * st.cinfo.output_height > kMaxPixels ||
+        bufferedCoefficientBytes(st.cinfo) > kMaxCoefficientBytes) {
         std::snprintf(st.err.message, sizeof st.err.message,
-                      "%ux%u pixels are more than the program can hold", st.cinfo.output_width,
-                      st.cinfo.output_height);
+                      "%ux%u pixels are more than the program can hold", st.cinfo.image_width,
+                      st.cinfo.image_height);
         jpeg_destroy_decompress(&st.cinfo);
         return false;
     }
+    jpeg_start_decompress(&st.cinfo);
     *st.out = QImage(int(st.cinfo.output_width), int(st.cinfo.output_height), QImage::Format_RGB32);
     if (st.out->isNull()) {
         std::snprintf(st.err.message, sizeof st.err.message, "Not enough memory for %ux%u pixels",
@@ -275,7 +291,6 @@ Decoded decode(const char* data, qsizetype size, int maxWidth, const QString& na
     if (st.err.truncated)
         throw codecError(
             QStringLiteral("%1 is incomplete: the JPEG data ends before the picture").arg(name));
-    result.unsupported = st.unsupported;
     result.fullSize = QSize(st.fullWidth, st.fullHeight);
     return result;
 }

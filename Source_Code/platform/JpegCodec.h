@@ -21,13 +21,12 @@ using RowProgress = std::function<bool(int percent)>;
 // True when `head` (the first bytes of a file) starts like a JPEG file.
 bool isJpeg(const QByteArray& head);
 
-// The result of decode: the picture, or a null picture with `unsupported` set when the file
-// is a JPEG that this decoder does not turn into RGB (CMYK), for a general reader to take.
+// The result of decode: the picture, or a null picture when the file is a JPEG that this
+// decoder does not turn into RGB (CMYK), for a general reader to take.
 struct Decoded {
     QImage image;
     // The picture's size as stored in the file.
     QSize fullSize;
-    bool unsupported = false;
 };
 
 // The size a picture of `full` size gets when resized to `width` pixels wide with the height

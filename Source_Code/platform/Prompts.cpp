@@ -88,6 +88,9 @@ Answer fromQt(int button, Buttons offered) {
 
 Answer QtPrompts::message(const Message& m) {
     QMessageBox box(toQt(m.icon), m.title, m.text, toQt(m.buttons), parent_);
+    // The texts are plain, and often carry outside words (file names, error descriptions, a
+    // server's reply) that must show as they are, never be taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(toQt(m.defaultButton));
     return fromQt(box.exec(), m.buttons);
 }

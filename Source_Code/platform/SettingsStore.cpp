@@ -1,9 +1,9 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/DamagedFile.h"
 #include "platform/RegFile.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -220,11 +220,7 @@ void SettingsStore::close() {
 }
 
 void SettingsStore::moveAside() {
-    const QString stamp =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = userDatabase_ + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = userDatabase_ + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    const QString aside = damagedFileName(userDatabase_);
     // A journal left beside the damaged file belongs to it; a fresh file must not replay it.
     const QString journal = userDatabase_ + QStringLiteral("-journal");
     if (QFileInfo::exists(journal))

@@ -65,8 +65,6 @@ public:
         // replaced in place by a user value of the same name, then the user layer's others in
         // the order they were first written. Empty when the user database cannot be read.
         std::vector<Value> values() const;
-        // The normalised path (no trailing separator), as spelled when opened.
-        const QString& path() const { return path_; }
 
     private:
         friend class SettingsStore;

@@ -1,5 +1,6 @@
 #include "model/clsWizImage.h"
 #include "platform/ImgX.h"
+#include "support/Files.h"
 #include "support/Photos.h"
 #include "support/TestEnv.h"
 
@@ -17,11 +18,6 @@ struct PhotoEnv : testsupport::TestEnv {
         return testsupport::writePhoto(dir.path(), name, width, height);
     }
 };
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // True when every quantisation table of a baseline JPEG file is all ones, which is what
 // quality 100 gives.
@@ -75,7 +71,8 @@ TEST(clsWizImage, ResizeImageWritesANewQuality100CopyWithinTheLimits) {
         EXPECT_EQ(photo.Filename360(), photo.ProcessedFile());
         EXPECT_TRUE(photo.ProcessedFile().endsWith(QLatin1String(".jpg")));
         EXPECT_EQ(platform::ImgX::ImageSize(photo.ProcessedFile()), c.copy) << trace.toStdString();
-        EXPECT_TRUE(quantisedAtQuality100(readAll(photo.ProcessedFile()))) << trace.toStdString();
+        EXPECT_TRUE(quantisedAtQuality100(testsupport::readFile(photo.ProcessedFile())))
+            << trace.toStdString();
         EXPECT_EQ(QSize(photo.width(), photo.Height()), c.copy) << "the loaded size is reported";
 
         // Every call writes a copy of its own; the earlier one stays.
@@ -189,7 +186,7 @@ TEST(clsWizImage, ThumbnailIsWhiteUntilLoaded) {
 TEST(clsWizImage, ABrokenPhotoShowsTheErrorBoxAndNothingElseChanges) {
     PhotoEnv env;
     const QString good = env.photo(QStringLiteral("good.jpg"), 1600, 1200);
-    const QByteArray bytes = readAll(good);
+    const QByteArray bytes = testsupport::readFile(good);
     const QString broken = env.path(QStringLiteral("broken.jpg"));
     {
         QFile f(broken);

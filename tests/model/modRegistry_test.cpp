@@ -1,5 +1,6 @@
 #include "model/modRegistry.h"
 #include "platform/Error.h"
+#include "support/Files.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -28,11 +29,6 @@ QByteArray storedBytes(SettingsStore& store, const QString& keyPath, const QStri
     if (type)
         *type = v.type;
     return v.data;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -126,7 +122,7 @@ TEST(modRegistry, MachineLayerIsReadAndOverriddenButNeverWritten) {
                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelorix\\Servers]\r\n"
                 "\"1\"=\"one.example\"\r\n"
                 "\"2\"=\"two.example\"\r\n");
-    const QByteArray before = fileBytes(env.machineLayer);
+    const QByteArray before = testsupport::readFile(env.machineLayer);
 
     EXPECT_EQ(modRegistry_ReadValue(env.settings, Pelorix, "InstallDir"),
               QVariant("/opt/pelorix/"));
@@ -142,7 +138,7 @@ TEST(modRegistry, MachineLayerIsReadAndOverriddenButNeverWritten) {
         {"1", "mine.example"}, {"2", "two.example"}, {"3", "three.example"}};
     EXPECT_EQ(modRegistry_ListStringValues(env.settings, modRegistry_ServersKey), expected);
 
-    EXPECT_EQ(fileBytes(env.machineLayer), before);
+    EXPECT_EQ(testsupport::readFile(env.machineLayer), before);
     // The next run sees the same.
     SettingsStore again(env.userDatabase, env.machineLayer);
     EXPECT_EQ(modRegistry_ReadValue(again, Pelorix, "InstallDir"),
@@ -164,7 +160,7 @@ TEST(modRegistry, PasswordIsStoredProtectedAndReadBack) {
     SettingsStore again(env.userDatabase, env.machineLayer);
     EXPECT_EQ(modRegistry_ReadValue(again, Pelorix, "Password"), QVariant(secret));
 
-    const QByteArray file = fileBytes(env.userDatabase);
+    const QByteArray file = testsupport::readFile(env.userDatabase);
     ASSERT_FALSE(file.isEmpty());
     EXPECT_FALSE(file.contains(secret.toUtf8()));
     EXPECT_FALSE(file.contains("old plain"));
@@ -191,7 +187,7 @@ TEST(modRegistry, PlainPasswordOfAnEarlierVersionIsReadAndProtectedAtOnce) {
     TestEnv env;
     const QByteArray legacy("Legacy-Passw0rd-in-clear\0", 25);
     storeRaw(env.settings, Pelorix, "Password", ValueType::String, legacy);
-    ASSERT_TRUE(fileBytes(env.userDatabase).contains("Legacy-Passw0rd-in-clear"));
+    ASSERT_TRUE(testsupport::readFile(env.userDatabase).contains("Legacy-Passw0rd-in-clear"));
 
     EXPECT_EQ(modRegistry_ReadValue(env.settings, Pelorix, "Password"),
               QVariant("Legacy-Passw0rd-in-clear"));
@@ -199,7 +195,7 @@ TEST(modRegistry, PlainPasswordOfAnEarlierVersionIsReadAndProtectedAtOnce) {
     int type = 0;
     storedBytes(env.settings, Pelorix, "Password", &type);
     EXPECT_EQ(type, ValueType::Binary);
-    EXPECT_FALSE(fileBytes(env.userDatabase).contains("Legacy-Passw0rd-in-clear"));
+    EXPECT_FALSE(testsupport::readFile(env.userDatabase).contains("Legacy-Passw0rd-in-clear"));
     EXPECT_EQ(modRegistry_ReadValue(env.settings, Pelorix, "Password"),
               QVariant("Legacy-Passw0rd-in-clear"));
 }

@@ -1,4 +1,5 @@
 #include "platform/DataProtection.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,6 @@
 using platform::DataProtection;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 unsigned modeOf(const QString& path) {
     struct stat st {};
@@ -32,14 +28,14 @@ TEST(DataProtection, RoundTripUnderOneKeyMadeOnceAndPrivate) {
     ASSERT_TRUE(sealed);
     EXPECT_FALSE(sealed->contains(secret.toUtf8()));
     EXPECT_EQ(modeOf(protection.keyFile()), 0600u);
-    const QByteArray key = readAll(protection.keyFile());
+    const QByteArray key = testsupport::readFile(protection.keyFile());
     EXPECT_EQ(key.size(), 32);
 
     // Each protection is fresh (random nonce), and all use the same key.
     const auto again = DataProtection(protection.keyFile()).protect(secret);
     ASSERT_TRUE(again);
     EXPECT_NE(*again, *sealed);
-    EXPECT_EQ(readAll(protection.keyFile()), key);
+    EXPECT_EQ(testsupport::readFile(protection.keyFile()), key);
     EXPECT_EQ(protection.unprotect(*sealed), secret);
     EXPECT_EQ(protection.unprotect(*again), secret);
     EXPECT_EQ(protection.unprotect(*protection.protect(QString())), QString(""));
@@ -74,7 +70,7 @@ TEST(DataProtection, DamagedKeyFileIsKeptAsideAndANewKeyMade) {
     EXPECT_EQ(protection.unprotect(*sealed), QStringLiteral("secret"));
     const QStringList aside = QDir(dir.path()).entryList({"password.key.damaged-*"});
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readAll(dir.filePath(aside.first())), QByteArray("short"));
+    EXPECT_EQ(testsupport::readFile(dir.filePath(aside.first())), QByteArray("short"));
 }
 
 TEST(DataProtection, NoKeyNoProtection) {

@@ -3,6 +3,7 @@
 #include "platform/TourPassPhrase.h"
 #include "support/Photos.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -212,10 +213,60 @@ TEST_F(ImgXTest, BrokenFilesGiveClearErrorsAndLeaveThePicture) {
     cut.LoadFile(noEnd.fileName());
     EXPECT_EQ(cut.Picture(), whole.Picture());
 
+    // Only plain files are read: a device or a folder named as a photo gives an error at once.
+    for (const QString& notAFile : {QStringLiteral("/dev/null"), dir.path()}) {
+        ImgX img;
+        for (const auto& read : std::initializer_list<std::function<void()>>{
+                 [&] { img.LoadFile(notAFile); }, [&] { ImgX::ImageSize(notAFile); }}) {
+            try {
+                read();
+                ADD_FAILURE() << notAFile.toStdString() << " was read";
+            } catch (const platform::Error& e) {
+                EXPECT_EQ(e.description(), notAFile + QStringLiteral(" is not a picture file"));
+            }
+        }
+    }
+
     EXPECT_THROW(ImgX::ImageSize(path("text.jpg")), platform::Error);
     EXPECT_THROW(ImgX::ImageSize(path("missing.jpg")), platform::Error);
     ImgX img;
     EXPECT_THROW(img.LoadFile(path("missing.jpg")), platform::Error);
+}
+
+TEST_F(ImgXTest, AProgressiveFileClaimingAHugePictureIsRefusedBeforeItIsDecoded) {
+    // A few hundred bytes whose header claims 16000 x 16000 pixels with full-resolution colour:
+    // small enough to decode bounded, but a progressive decoder would first take 1.5 GB for
+    // the whole picture's coefficients.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(detailed(64, 48)));
+    QByteArray bytes = buffer.data();
+    const qsizetype sof = bytes.indexOf("\xFF\xC2");
+    ASSERT_GT(sof, 0);
+    const uchar side[2] = {0x3E, 0x80}; // 16000
+    for (int i = 0; i < 2; ++i) {
+        bytes[sof + 5 + i] = char(side[i]);
+        bytes[sof + 7 + i] = char(side[i]);
+    }
+    const int components = uchar(bytes[sof + 9]);
+    for (int c = 0; c < components; ++c)
+        bytes[sof + 11 + 3 * c] = char(0x11);
+    QFile f(path("huge.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.left(bytes.size() - 20));
+    f.close();
+
+    ImgX img;
+    try {
+        img.LoadFile(f.fileName(), 1024);
+        ADD_FAILURE() << "loaded";
+    } catch (const platform::Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("16000x16000 pixels are more than")))
+            << e.description().toStdString();
+    }
+    EXPECT_TRUE(img.IsEmpty());
 }
 
 TEST_F(ImgXTest, BoundedLoadMatchesFullDecodeThenResize) {

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "support/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,11 +8,6 @@
 using platform::IniFile;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -58,25 +54,25 @@ TEST(IniFile, WritesOneValueAndKeepsTheRestOfTheFile) {
     ASSERT_TRUE(IniFile::writeValue(ini, "MAIN", "name", "Roamcraft"));
     ASSERT_TRUE(IniFile::writeValue(ini, "Main", "Added", "1"));
     ASSERT_TRUE(IniFile::writeValue(ini, "New", "Key", "v"));
-    EXPECT_EQ(readAll(ini), QByteArray("; settings\r\n"
-                                       "[Main]\r\n"
-                                       "name=Roamcraft\r\n"
-                                       "Quoted=\"  spaced  \"\r\n"
-                                       "Added=1\r\n"
-                                       "\r\n"
-                                       "[Other]\r\n"
-                                       "Name=other\r\n"
-                                       "[New]\r\n"
-                                       "Key=v\r\n"));
+    EXPECT_EQ(testsupport::readFile(ini), QByteArray("; settings\r\n"
+                                                     "[Main]\r\n"
+                                                     "name=Roamcraft\r\n"
+                                                     "Quoted=\"  spaced  \"\r\n"
+                                                     "Added=1\r\n"
+                                                     "\r\n"
+                                                     "[Other]\r\n"
+                                                     "Name=other\r\n"
+                                                     "[New]\r\n"
+                                                     "Key=v\r\n"));
 
     // What the file could not hold as one entry is refused, leaving the file alone.
-    const QByteArray before = readAll(ini);
+    const QByteArray before = testsupport::readFile(ini);
     EXPECT_FALSE(IniFile::writeValue(ini, "Main", "Name", "a\r\n[Evil]\r\nx=y"));
     EXPECT_FALSE(IniFile::writeValue(ini, "Main", "a=b", "v"));
     EXPECT_FALSE(IniFile::writeValue(ini, "Ma]in", "k", "v"));
-    EXPECT_EQ(readAll(ini), before);
+    EXPECT_EQ(testsupport::readFile(ini), before);
 
     const QString fresh = dir.filePath("new.ini");
     ASSERT_TRUE(IniFile::writeValue(fresh, "S", "K", "v"));
-    EXPECT_EQ(readAll(fresh), QByteArray("[S]\r\nK=v\r\n"));
+    EXPECT_EQ(testsupport::readFile(fresh), QByteArray("[S]\r\nK=v\r\n"));
 }

@@ -1,4 +1,5 @@
 #include "platform/SettingsStore.h"
+#include "support/Files.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -14,11 +15,6 @@ namespace SettingsStatus = platform::SettingsStatus;
 using testsupport::TestEnv;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A string value's bytes: the text and its terminating zero.
 QByteArray sz(const char* text) {
@@ -95,7 +91,7 @@ TEST(SettingsStore, MachineLayerUnderTheUserLayer) {
                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelorix\\Servers]\r\n"
                 "\"one\"=\"up1.example\"\r\n"
                 "\"two\"=\"up2.example\"\r\n");
-    const QByteArray before = readAll(env.machineLayer);
+    const QByteArray before = testsupport::readFile(env.machineLayer);
 
     auto servers = env.settings.openKey(QStringLiteral("SOFTWARE\\Pelorix\\Servers"));
     ASSERT_TRUE(servers);
@@ -114,7 +110,7 @@ TEST(SettingsStore, MachineLayerUnderTheUserLayer) {
     EXPECT_EQ(v.data, (sz("/opt/ecw")));
     // Keys above a section exist in the machine layer.
     EXPECT_TRUE(env.settings.openKey(QStringLiteral("SOFTWARE\\Earth Resource Mapping")));
-    EXPECT_EQ(readAll(env.machineLayer), before);
+    EXPECT_EQ(testsupport::readFile(env.machineLayer), before);
 }
 
 TEST(SettingsStore, DamagedDatabaseIsKeptAsideAndAFreshOneUsed) {
@@ -131,7 +127,7 @@ TEST(SettingsStore, DamagedDatabaseIsKeptAsideAndAFreshOneUsed) {
         sqlite3_exec(db, "CREATE TABLE vals (x INTEGER); INSERT INTO vals VALUES (1)", nullptr,
                      nullptr, nullptr);
         sqlite3_close(db);
-        foreign = readAll(path);
+        foreign = testsupport::readFile(path);
         ASSERT_FALSE(foreign.isEmpty());
     }
     const struct {
@@ -161,7 +157,8 @@ TEST(SettingsStore, DamagedDatabaseIsKeptAsideAndAFreshOneUsed) {
         const QStringList aside = QDir(QFileInfo(db).absolutePath())
                                       .entryList({QStringLiteral("settings.sqlite.damaged-*")});
         ASSERT_EQ(aside.size(), 1);
-        EXPECT_EQ(readAll(QFileInfo(db).absolutePath() + "/" + aside.first()), c.content);
+        EXPECT_EQ(testsupport::readFile(QFileInfo(db).absolutePath() + "/" + aside.first()),
+                  c.content);
         EXPECT_EQ(SettingsStore(db, env.machineLayer)
                       .openKey(QStringLiteral("SOFTWARE\\Pelorix"))
                       ->values()
