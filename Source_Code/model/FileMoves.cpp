@@ -7,11 +7,11 @@
 
 namespace FileMoves {
 
-namespace {
-
 std::filesystem::path fsPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
+
+namespace {
 
 bool copyInto(const QString& from, const QString& to) {
     QFile in(from);

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 
 // Moving the project's output files without ever losing the only copy.
 namespace FileMoves {
+
+// The file system's name of `path` (in the encoding of file names).
+std::filesystem::path fsPath(const QString& path);
 
 // True when both names exist and are the same file (a link, another spelling of the path).
 bool sameFile(const QString& a, const QString& b);

@@ -18,9 +18,7 @@
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
+using FileMoves::fsPath;
 
 // Makes `folder` unless a folder of that name exists; the error's text, or "" on success.
 QString makeFolder(const QString& folder) {
@@ -95,15 +93,31 @@ bool clsWizLocation::SaveFiles(const QString& workingDirectory) {
         }
     }
 
-    // Each target file is given to one gallery only: the first live gallery of that name, or a
-    // deleted one with an output when no live gallery has the name. The others keep their
-    // output where it is, so nothing is written over.
+    const auto holds = [](const std::shared_ptr<clsWizGallery>& g, const QString& file) {
+        return !g->Source().isEmpty() &&
+               (g->Source() == file || FileMoves::sameFile(g->Source(), file));
+    };
+    // Moves a gallery's output to a new name in the folder; the move keeps its upload mark.
+    const auto putAside = [&folder](const std::shared_ptr<clsWizGallery>& g) {
+        const QString aside = FileMoves::moveAside(g->Source(), folder);
+        if (aside.isEmpty())
+            return false;
+        const bool uploaded = g->Uploaded();
+        g->Source(aside);
+        g->Uploaded(uploaded);
+        return true;
+    };
+
+    // Each target file is given to one gallery only: the first live gallery of that name (the
+    // one that LoadFiles gives the file to), or a deleted one with an output when no live
+    // gallery has the name. The others keep their output where it is.
     std::set<QString> liveTargets;
     for (int i = 1; i <= Galleries_.Count(); ++i)
         if (!Galleries_.element(i)->Deleted())
             liveTargets.insert(Galleries_.element(i)->TargetFile(folder));
     std::set<QString> claimed;
     std::vector<std::shared_ptr<clsWizGallery>> movers;
+    std::vector<std::shared_ptr<clsWizGallery>> stayers;
     QStringList refused;
     for (int i = 1; i <= Galleries_.Count(); ++i) {
         const std::shared_ptr<clsWizGallery>& g = Galleries_.element(i);
@@ -111,20 +125,34 @@ bool clsWizLocation::SaveFiles(const QString& workingDirectory) {
         if (g->Deleted() && (g->Source().isEmpty() || liveTargets.count(target)))
             continue;
         if (!claimed.insert(target).second) {
-            if (!g->Source().isEmpty() && !refused.contains(g->Name()))
-                refused << g->Name();
+            if (!g->Source().isEmpty()) {
+                stayers.push_back(g);
+                // A deleted gallery is gone for the user: nothing to rename.
+                if (!g->Deleted() && !refused.contains(g->Name()))
+                    refused << g->Name();
+            }
             continue;
         }
         movers.push_back(g);
     }
 
+    // A gallery that stays may hold the file that another one moves to (it was saved under the
+    // name that the other has now): its output goes aside first. When it cannot, the other
+    // stays too.
+    for (const std::shared_ptr<clsWizGallery>& g : stayers) {
+        const auto taker = std::find_if(movers.begin(), movers.end(), [&](const auto& m) {
+            return holds(g, m->TargetFile(folder));
+        });
+        if (taker == movers.end() || putAside(g))
+            continue;
+        if (!refused.contains((*taker)->Name()))
+            refused << (*taker)->Name();
+        movers.erase(taker);
+    }
+
     // A target may still hold another gallery's output (a gallery renamed since the last save):
     // that one moves out first. Outputs whose names were swapped in a ring are broken up by
     // moving one aside under a temporary name.
-    const auto holds = [](const std::shared_ptr<clsWizGallery>& g, const QString& file) {
-        return !g->Source().isEmpty() &&
-               (g->Source() == file || FileMoves::sameFile(g->Source(), file));
-    };
     while (!movers.empty()) {
         bool moved = false;
         for (auto it = movers.begin(); it != movers.end();) {
@@ -140,15 +168,8 @@ bool clsWizLocation::SaveFiles(const QString& workingDirectory) {
             it = movers.erase(it);
             moved = true;
         }
-        if (moved)
-            continue;
-        const std::shared_ptr<clsWizGallery>& first = movers.front();
-        const QString aside = FileMoves::moveAside(first->Source(), folder);
-        if (aside.isEmpty())
+        if (!moved && !putAside(movers.front()))
             break;
-        const bool uploaded = first->Uploaded();
-        first->Source(aside);
-        first->Uploaded(uploaded);
     }
 
     for (const QString& name : refused)

@@ -53,14 +53,13 @@ public:
     // Moves each gallery's output file (deleted galleries included) into
     // workingDirectory + "OvoUpload/" + file-safe Name + "/", making the folders. A folder
     // that cannot be made shows the box and gives false, with nothing moved. When two galleries
-    // would share one file, the first keeps the name, the other's output stays where it is and
+    // would share one file, the first keeps the name; the other's output stays where it is
+    // (or, when it lies where another output moves to, goes to a new name in the folder) and
     // the box says so; a deleted gallery never takes the name from a live one.
     bool SaveFiles(const QString& workingDirectory);
     // Points each gallery whose file is in the project folder at it (which marks it not
     // uploaded); the others keep their Source.
     bool LoadFiles(const QString& workingDirectory);
-    // The folder of this location's output files in the project folder at workingDirectory.
-    QString Folder(const QString& workingDirectory) const;
 
     // Bytes to upload: 0 for a deleted location; otherwise, over the live galleries whose output
     // file exists, 204902 for a tour and the file's size for others. A total beyond the 32-bit
@@ -71,6 +70,8 @@ public:
     void Compress();
 
 private:
+    // The folder of this location's output files in the project folder at workingDirectory.
+    QString Folder(const QString& workingDirectory) const;
     void showError(const QString& member, const QString& description) const;
 
     platform::Services& services_;

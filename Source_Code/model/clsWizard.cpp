@@ -22,6 +22,10 @@ namespace {
 // its stack on deeply nested input, so such input is refused before it gets there.
 constexpr int MaxDepth = 32;
 
+// A project of thousands of photos takes a few megabytes; a larger file is something else (a
+// picture or a disk image chosen by mistake) and is not read into memory.
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
 // Checks the whole text with the streaming reader first; `message` says where it fails.
 bool isWellFormed(const QByteArray& content, QString& message) {
     QXmlStreamReader reader(content);
@@ -44,6 +48,11 @@ bool isWellFormed(const QByteArray& content, QString& message) {
     }
     return true;
 }
+
+// What the writer cannot hold (control characters) is left out; a document that would read back
+// differently is not given out.
+const QString CharacterError = QStringLiteral(
+    "A name in the project holds a character that cannot be stored in a project file.");
 
 } // namespace
 
@@ -134,11 +143,7 @@ bool clsWizard::Save(const QString& theFilename) {
             Locations_.element(i)->Save(w, false);
         w.writeEndDocument();
         if (w.hasError()) {
-            // The writer leaves out what XML cannot hold (control characters); a file that
-            // would read back differently is not written.
-            showError(QStringLiteral("Save"),
-                      QStringLiteral("A name in the project holds a character that cannot be "
-                                     "stored in a project file."));
+            showError(QStringLiteral("Save"), CharacterError);
             return false;
         }
     }
@@ -173,7 +178,12 @@ bool clsWizard::Load(const QString& theFilename) {
         showError(QStringLiteral("Load"), theFilename + QStringLiteral(": ") + file.errorString());
         return false;
     }
-    const QByteArray content = file.readAll();
+    if (file.size() > MaxFileSize) {
+        showError(QStringLiteral("Load"),
+                  QStringLiteral("%1 is not a project file: it is too large.").arg(theFilename));
+        return false;
+    }
+    const QByteArray content = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         showError(QStringLiteral("Load"), theFilename + QStringLiteral(": ") + file.errorString());
         return false;
@@ -223,6 +233,10 @@ QString clsWizard::XML(bool bShort) {
     for (int i = 1; i <= Locations_.Count(); ++i)
         Locations_.element(i)->Save(w, bShort);
     w.writeEndElement();
+    if (w.hasError()) {
+        showError(QStringLiteral("XML"), CharacterError);
+        return {};
+    }
     return text;
 }
 

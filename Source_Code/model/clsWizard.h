@@ -61,11 +61,12 @@ public:
     // intact; moved files stay moved).
     bool Save(const QString& theFilename);
     // Reads the project file into this project and finds the output files in its folder.
-    // A file that is missing, unreadable or not XML, or whose root has no UpLoadID, shows the
-    // box and gives false, with the project unchanged.
+    // A file that is missing, unreadable, larger than 64 MB or not XML, or whose root has no
+    // UpLoadID, shows the box and gives false, with the project unchanged.
     bool Load(const QString& theFilename);
     // The project as XML text: the upload manifest when bShort (no Uploaded, no Image elements),
-    // else the full content; the root carries UpLoadID only in both.
+    // else the full content; the root carries UpLoadID only in both. A name that XML cannot
+    // hold shows the box and gives the empty text.
     QString XML(bool bShort = false);
 
     // Sum of the locations' Footprint. Throws platform::Error (source "clsWizard", description

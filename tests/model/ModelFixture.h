@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/clsWizard.h"
+#include "support/Files.h"
 #include "support/TestEnv.h"
 
 #include <QByteArray>
@@ -26,10 +27,7 @@ protected:
         return p;
     }
 
-    static QByteArray read(const QString& p) {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static QByteArray read(const QString& p) { return testsupport::readFile(p); }
 
     static void write(const QString& p, const QByteArray& content) {
         QFile f(p);

@@ -62,11 +62,6 @@ public:
     QStringList placements; // "MetersX,MetersY" of each photo, in photo order
 };
 
-// The files of a kind in the private temporary folder.
-QStringList temporary(const QString& pattern) {
-    return QDir(platform::TempFiles::folder()).entryList({pattern}, QDir::Files);
-}
-
 QImage decode(const QString& file) {
     const QString png = file + QStringLiteral(".png");
     QProcess p;
@@ -87,6 +82,15 @@ protected:
         gallery.TargetSize(200);
         gallery.Rows(2);
         gallery.Columns(3);
+        earlier = temporary(QStringLiteral("*"));
+    }
+
+    // The files of a kind that this test made in the private temporary folder, which the
+    // tests of one process share.
+    QStringList temporary(const QString& pattern) const {
+        QStringList made = QDir(platform::TempFiles::folder()).entryList({pattern}, QDir::Files);
+        made.removeIf([this](const QString& name) { return earlier.contains(name); });
+        return made;
     }
 
     void setProgram(const QString& program) {
@@ -109,6 +113,7 @@ protected:
     WatchingRunner runner;
     platform::Services services{env.prompts, env.settings, runner, env.progress};
     clsWizGallery gallery{services};
+    QStringList earlier;
 };
 
 } // namespace
@@ -217,7 +222,7 @@ TEST_F(CompressECW, MissingProgramIsReportedAndNothingIsWritten) {
     EXPECT_FALSE(gallery.Uploaded());
     EXPECT_FALSE(gallery.compressed());
     EXPECT_TRUE(env.progress.calls().empty());
-    EXPECT_TRUE(QDir(platform::TempFiles::folder()).isEmpty());
+    EXPECT_TRUE(temporary(QStringLiteral("*")).isEmpty());
 }
 
 TEST_F(CompressECW, GalleryWithoutPhotosIsNotBuilt) {
@@ -227,7 +232,7 @@ TEST_F(CompressECW, GalleryWithoutPhotosIsNotBuilt) {
     EXPECT_TRUE(env.progress.calls().empty());
     EXPECT_TRUE(runner.program.isEmpty());
     EXPECT_TRUE(gallery.Uploaded());
-    EXPECT_TRUE(QDir(platform::TempFiles::folder()).isEmpty());
+    EXPECT_TRUE(temporary(QStringLiteral("*")).isEmpty());
 }
 
 TEST_F(CompressECW, CompressorThatCannotStartClosesTheProgressAndPassesTheError) {

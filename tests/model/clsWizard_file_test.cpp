@@ -113,6 +113,7 @@ TEST_F(ProjectFile, ReloadDropsDeletedItemsAndKeepsOrder) {
     EXPECT_EQ(project.Location(2)->gallery().count(), 0);
     EXPECT_EQ(project.Directory(), env.dir.path() + QLatin1Char('/'));
     EXPECT_EQ(project.Filename(), QStringLiteral("Smith.ovo"));
+    EXPECT_EQ(location.NewGallery(), 3) << "a read list appends after its last element";
 }
 
 TEST_F(ProjectFile, NamesWithMarkupQuotesAndForeignLettersSurviveUnchanged) {
@@ -156,6 +157,14 @@ TEST_F(ProjectFile, ANameThatXmlCannotHoldIsRefusedAndTheOldFileKept) {
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].startsWith(QStringLiteral("ERROR: clsWizard.Save\r\n")));
     EXPECT_EQ(read(path(QStringLiteral("P.ovo"))), before);
+
+    // Nor is such a manifest handed to the upload.
+    prompts.clear();
+    EXPECT_EQ(project.XML(true), QString());
+    EXPECT_EQ(prompts.messages(),
+              QStringList({QStringLiteral("ERROR: clsWizard.XML\r\nDetails: A name in the project "
+                                          "holds a character that cannot be stored in a project "
+                                          "file.")}));
 }
 
 using ProjectFileReader = ModelTest;
@@ -187,6 +196,7 @@ TEST_F(ProjectFileReader, RefusesFilesThatAreMissingBrokenOrNoProjectWithItsBox)
          "not a project file"},
         {"a folder", std::nullopt, "is not a file"},
         {"a pipe", std::nullopt, "is not a file"},
+        {"a huge file", std::nullopt, "it is too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,6 +209,9 @@ TEST_F(ProjectFileReader, RefusesFilesThatAreMissingBrokenOrNoProjectWithItsBox)
             QDir().mkpath(file);
         } else if (c.name == std::string("a pipe")) {
             ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (c.name == std::string("a huge file")) {
+            QFile huge(file); // sparse: the size without the disk space
+            ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(4) << 30));
         }
         prompts.clear();
         clsWizard project(services);

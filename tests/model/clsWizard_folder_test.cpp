@@ -145,6 +145,13 @@ TEST_F(ProjectFolder, TwoGalleriesOfOneNameKeepBothOutputs) {
     deleted.Source(output(QStringLiteral("tmp/old.ecw"), 5, 'd'));
     deleted.Delete();
     location.gallery(location.NewGallery())->Name(QStringLiteral("View"));
+    // Two deleted galleries of one name that no live gallery has: no box for what is gone.
+    for (char fill : {'1', '2'}) {
+        clsWizGallery& old = *location.gallery(location.NewGallery());
+        old.Name(QStringLiteral("Attic"));
+        old.Source(output(QStringLiteral("tmp/attic%1.ecw").arg(fill), 3, fill));
+        old.Delete();
+    }
 
     EXPECT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
     EXPECT_EQ(read(stored(QStringLiteral("Lounge_ East.ecw"))), QByteArray(1000, 'z'));
@@ -157,6 +164,38 @@ TEST_F(ProjectFolder, TwoGalleriesOfOneNameKeepBothOutputs) {
         QStringLiteral("ERROR: clsLocation.SaveFiles\r\nDetails: Another gallery of \"1/3 Beach "
                        "Rd.\" is named \"Lounge. East\"")));
     EXPECT_FALSE(project.isUploadReady());
+}
+
+TEST_F(ProjectFolder, ARenameOntoASavedGallerysNameLosesNeitherOutput) {
+    clsWizard project(services);
+    build(project);
+    clsWizLocation& location = *project.Location(1);
+    clsWizGallery& bath = *location.gallery(location.NewGallery());
+    bath.Name(QStringLiteral("Bath"));
+    bath.Source(output(QStringLiteral("tmp/b.ecw"), 20, 'b'));
+    ASSERT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
+    clsWizGallery& zoom = *location.gallery(1);
+    clsWizGallery& tour = *location.gallery(2);
+
+    // The first gallery takes the saved tour's name, the third the first one's old name.
+    zoom.Name(QStringLiteral("View"));
+    bath.Name(QStringLiteral("Lounge, East"));
+    ASSERT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
+
+    EXPECT_EQ(zoom.Source(), stored(QStringLiteral("View.ecw")));
+    EXPECT_EQ(read(zoom.Source()), QByteArray(1000, 'z'));
+    EXPECT_EQ(read(tour.Source()), QByteArray(300, 't')) << "the tour's output is kept aside";
+    EXPECT_EQ(QFileInfo(tour.Source()).absolutePath() + QLatin1Char('/'), stored(QString()));
+    EXPECT_EQ(bath.Source(), stored(QStringLiteral("Lounge_ East.ecw")));
+    EXPECT_EQ(read(bath.Source()), QByteArray(20, 'b'));
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].contains(QStringLiteral("is named \"View\"")));
+
+    // Reopened, the gallery that kept the name finds its own output.
+    clsWizard reopened(services);
+    ASSERT_TRUE(reopened.Load(path(QStringLiteral("work/Smith.ovo"))));
+    EXPECT_EQ(read(reopened.Location(1)->gallery(1)->Source()), QByteArray(1000, 'z'));
+    EXPECT_EQ(reopened.Location(1)->gallery(2)->Source(), QString());
 }
 
 TEST_F(ProjectFolder, AFolderThatCannotBeMadeIsReportedAndTheFileStillWritten) {

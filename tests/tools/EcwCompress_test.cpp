@@ -251,6 +251,8 @@ TEST_F(EcwCompress, BadInputGivesOneLineAndNoOutput) {
     QFile::resize(cut, QFileInfo(cut).size() / 2);
     const QString truncated =
         writeAlg(path("cut.alg"), {writeErs(path("cut.ers"), cut, 640, 480, 0, 0)}, 640, 480);
+    const QString huge = writeAlg(
+        path("huge.alg"), {writeErs(path("huge.ers"), photo, 1 << 20, 1 << 20, 0, 0)}, 64, 48);
     const QString folderPicture = writeAlg(
         path("folder.alg"), {writeErs(path("folder.ers"), dir.path(), 64, 48, 0, 0)}, 64, 48);
     const QString open = path("open.alg");
@@ -275,6 +277,7 @@ TEST_F(EcwCompress, BadInputGivesOneLineAndNoOutput) {
         {"header naming a missing picture", systemArguments(missingPicture, out), "gone.jpg"},
         {"truncated picture", systemArguments(truncated, out), "cut.jpg"},
         {"picture that is a folder", systemArguments(folderPicture, out), "not a regular file"},
+        {"picture declared larger than memory", systemArguments(huge, out), "too large to place"},
         {"algorithm that is a device", systemArguments(QStringLiteral("/dev/zero"), out),
          "not a regular file"},
         {"unknown option", systemArguments(good, out) << QStringLiteral("-fast"),

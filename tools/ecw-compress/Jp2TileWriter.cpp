@@ -1,15 +1,13 @@
 #include "Jp2TileWriter.h"
 
-#include "platform/Error.h"
+#include "Fail.h"
 
 #include <QString>
 #include <openjpeg.h>
 
-namespace {
+using ecwcompress::fail;
 
-[[noreturn]] void fail(const QString& what) {
-    throw platform::Error(QStringLiteral("roamcraft-ecw-compress"), what);
-}
+namespace {
 
 // OpenJPEG stream callbacks over a stdio file.
 OPJ_SIZE_T writeTo(void* buffer, OPJ_SIZE_T size, void* file) {

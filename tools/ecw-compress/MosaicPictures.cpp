@@ -1,5 +1,6 @@
 #include "MosaicPictures.h"
 
+#include "Fail.h"
 #include "platform/Error.h"
 #include "platform/JpegCodec.h"
 
@@ -10,6 +11,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstring>
+
+using ecwcompress::fail;
 
 namespace {
 
@@ -22,10 +25,6 @@ constexpr int bandOffset[3] = {1, 2, 3};
 
 // No photo file comes near this; a larger one is refused rather than read into memory.
 constexpr qint64 maxPictureFile = qint64(1) << 30;
-
-[[noreturn]] void fail(const QString& what) {
-    throw platform::Error(QStringLiteral("roamcraft-ecw-compress"), what);
-}
 
 QString pictureError(const MosaicLayer& layer, const QString& reason) {
     return QStringLiteral("cannot read the picture %1 named by %2: %3")

@@ -1,12 +1,14 @@
 #include "MosaicPlan.h"
 
+#include "Fail.h"
 #include "platform/ErMapperText.h"
-#include "platform/Error.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <cmath>
+
+using ecwcompress::fail;
 
 namespace {
 
@@ -17,10 +19,9 @@ using platform::ErMapperEntry;
 // every sum of sizes and positions stays far inside 64 bits.
 constexpr int maxSide = 1 << 20;
 constexpr double maxCoordinate = 1e12;
-
-[[noreturn]] void fail(const QString& what) {
-    throw platform::Error(QStringLiteral("roamcraft-ecw-compress"), what);
-}
+// A picture is held whole while its rows of tiles are written (4 bytes a pixel): 256 MP, far
+// beyond any photo, is the most that is taken.
+constexpr qint64 maxPicturePixels = qint64(1) << 28;
 
 QString where(const QString& file, int line) {
     return QStringLiteral("%1, line %2").arg(file).arg(line);
@@ -110,6 +111,11 @@ Header readHeader(const QString& path) {
                  .arg(where(path, cell->line), cell->value.left(40)));
     h.height = count(needEntry(raster, QStringLiteral("NrOfLines"), path), 1, maxSide, path);
     h.width = count(needEntry(raster, QStringLiteral("NrOfCellsPerLine"), path), 1, maxSide, path);
+    if (qint64(h.width) * h.height > maxPicturePixels)
+        fail(QStringLiteral("%1: a picture of %2 x %3 cells is too large to place")
+                 .arg(where(path, raster.line))
+                 .arg(h.width)
+                 .arg(h.height));
     const ErMapperEntry* bands = raster.entry(QStringLiteral("NrOfBands"));
     h.bands = bands ? count(*bands, 1, 3, path) : 3;
     if (const ErMapperBlock* cells = raster.block(QStringLiteral("CellInfo"))) {

@@ -1,14 +1,13 @@
 #include "Options.h"
 
-#include "platform/Error.h"
+#include "Fail.h"
 
 #include <cmath>
 
 namespace {
 
 [[noreturn]] void fail(const QString& what) {
-    throw platform::Error(QStringLiteral("roamcraft-ecw-compress"),
-                          what + QStringLiteral("; ") + usageLine());
+    ecwcompress::fail(what + QStringLiteral("; ") + usageLine());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "OutputFile.h"
 
-#include "platform/Error.h"
+#include "Fail.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,8 +26,7 @@ void onSignal(int sig) {
 }
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw platform::Error(QStringLiteral("roamcraft-ecw-compress"),
-                          QStringLiteral("cannot write %1: %2").arg(path, reason));
+    ecwcompress::fail(QStringLiteral("cannot write %1: %2").arg(path, reason));
 }
 
 QString systemError() {
