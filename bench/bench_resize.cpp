@@ -113,14 +113,6 @@ public:
     bool failed = false;
 };
 
-class NoProgress : public platform::Progress {
-public:
-    void Setup(int, int, const QString&) override {}
-    void Increment(int) override {}
-    void Update(const QString&, bool) override {}
-    void Finish() override {}
-};
-
 int resize(const QStringList& files) {
     // Settings of our own, so the run leaves the user's alone; the photo reads none.
     QTemporaryDir settingsDir;
@@ -128,7 +120,7 @@ int resize(const QStringList& files) {
                                      settingsDir.filePath(QStringLiteral("machine.reg")));
     FailingPrompts prompts;
     platform::QtProcessRunner runner;
-    NoProgress progress;
+    platform::NoProgress progress;
     platform::Services services{prompts, settings, runner, progress};
     for (const QString& file : files) {
         clsWizImage photo(services);

@@ -17,4 +17,13 @@ public:
     virtual void Finish() = 0;
 };
 
+// Shows nothing: for work done without a window (fuzz replays, benchmarks).
+class NoProgress : public Progress {
+public:
+    void Setup(int, int, const QString&) override {}
+    void Increment(int) override {}
+    void Update(const QString&, bool) override {}
+    void Finish() override {}
+};
+
 } // namespace platform

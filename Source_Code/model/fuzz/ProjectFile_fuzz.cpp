@@ -4,6 +4,7 @@
 // replayed under the sanitizers. Boxes go to scripted prompts; settings to a private folder.
 #include "model/clsWizard.h"
 #include "platform/Error.h"
+#include "platform/FuzzReplay.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
@@ -19,14 +20,6 @@
 
 namespace {
 
-class NoProgress : public platform::Progress {
-public:
-    void Setup(int, int, const QString&) override {}
-    void Increment(int) override {}
-    void Update(const QString&, bool) override {}
-    void Finish() override {}
-};
-
 // One private folder and set of services for the whole run.
 struct Harness {
     QTemporaryDir dir;
@@ -34,7 +27,7 @@ struct Harness {
     platform::SettingsStore settings{dir.filePath(QStringLiteral("user.sqlite")),
                                      dir.filePath(QStringLiteral("machine.reg"))};
     platform::QtProcessRunner runner;
-    NoProgress progress;
+    platform::NoProgress progress;
     platform::Services services{prompts, settings, runner, progress};
 };
 
@@ -74,16 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 #ifndef ROAMCRAFT_LIBFUZZER
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        QFile file(QFile::decodeName(argv[i]));
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read %s\n", argv[i]);
-            return 1;
-        }
-        const QByteArray data = file.readAll();
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                               std::size_t(data.size()));
-    }
-    return 0;
+    return platform::fuzzReplayMain(argc, argv);
 }
 #endif

@@ -4,6 +4,7 @@
 // crashing input can be replayed under the sanitizers.
 #include "platform/ErMapperText.h"
 #include "platform/Error.h"
+#include "platform/FuzzReplay.h"
 
 #include <QFile>
 #include <cstdint>
@@ -25,16 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 #ifndef ROAMCRAFT_LIBFUZZER
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        QFile file(QFile::decodeName(argv[i]));
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read %s\n", argv[i]);
-            return 1;
-        }
-        const QByteArray data = file.readAll();
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                               std::size_t(data.size()));
-    }
-    return 0;
+    return platform::fuzzReplayMain(argc, argv);
 }
 #endif
