@@ -1,6 +1,7 @@
 // The compressor stand-in, run as the program runs it, on mosaic files written here.
 #include "platform/Jp2Reader.h"
 #include "support/Photos.h"
+#include "support/Tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,17 +106,8 @@ QString writeAlg(const QString& path, const QStringList& headers, int width, int
     return path;
 }
 
-struct Outcome {
-    int exitCode = -1;
-    QString errors;
-};
-
-Outcome compress(const QStringList& arguments) {
-    QProcess p;
-    p.start(compressor, arguments);
-    EXPECT_TRUE(p.waitForFinished(120000)) << "compressor did not finish";
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardError())};
+testsupport::ToolRun compress(const QStringList& arguments) {
+    return testsupport::runTool(compressor, arguments, 120000);
 }
 
 QStringList systemArguments(const QString& alg, const QString& out) {
@@ -174,7 +166,7 @@ TEST_F(EcwCompress, PlacesEachPhotoAtItsRegistrationOnTheBackground) {
     const QString out = path("out.ecw");
     QStringList args = systemArguments(alg, out);
     args[6] = QStringLiteral("1");
-    const Outcome run = compress(args);
+    const testsupport::ToolRun run = compress(args);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 
@@ -213,7 +205,7 @@ TEST_F(EcwCompress, LossyImageKeepsThePhotosAndDecodesByLevelAndRegion) {
                             (w - 1024) / 2.0 + w * c, (h - 768) / 2.0 + h * r);
     }
     const QString out = path("out.ecw");
-    const Outcome run =
+    const testsupport::ToolRun run =
         compress(systemArguments(writeAlg(path("m.alg"), headers, w * cols, h * rows), out));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
 
@@ -295,7 +287,7 @@ TEST_F(EcwCompress, BadInputGivesOneLineAndNoOutput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = filesIn(dir.path());
-        const Outcome run = compress(c.args);
+        const testsupport::ToolRun run = compress(c.args);
         EXPECT_NE(run.exitCode, 0);
         EXPECT_TRUE(run.errors.startsWith(QStringLiteral("roamcraft-ecw-compress: ")))
             << run.errors.toStdString();
@@ -316,7 +308,8 @@ TEST_F(EcwCompress, FailedRunLeavesAnEarlierOutputAlone) {
         const QString photo = testsupport::writePhoto(dir.path(), QStringLiteral("p.jpg"), 8, 8);
         const QString alg =
             writeAlg(path("a.alg"), {writeErs(path("p.ers"), photo, 8, 8, 0, 0)}, 8, 8);
-        const Outcome run = compress(systemArguments(alg, locked + QStringLiteral("/out.ecw")));
+        const testsupport::ToolRun run =
+            compress(systemArguments(alg, locked + QStringLiteral("/out.ecw")));
         EXPECT_NE(run.exitCode, 0);
         EXPECT_TRUE(QDir(locked).isEmpty());
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |

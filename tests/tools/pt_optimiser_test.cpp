@@ -1,10 +1,10 @@
 #include "support/Photos.h"
+#include "support/Tools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,17 +12,8 @@ namespace {
 
 const QString kOptimiser = QStringLiteral(ROAMCRAFT_BIN_DIR "/roamcraft-pt-optimiser");
 
-struct ToolRun {
-    int exitCode = -1;
-    QString err;
-};
-
-ToolRun optimise(const QStringList& args) {
-    QProcess p;
-    p.start(kOptimiser, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+testsupport::ToolRun optimise(const QStringList& args) {
+    return testsupport::runTool(kOptimiser, args);
 }
 
 QString writeText(const QString& path, const QByteArray& text) {
@@ -57,9 +48,9 @@ struct PtOptimiser : ::testing::Test {
 
 TEST_F(PtOptimiser, LeavesAJpegOfTheScriptsPanoramaSize) {
     const QString out = dir.filePath(QStringLiteral("-out put.jpg"));
-    const ToolRun run = optimise({QStringLiteral("-o"), out, script, photo});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const testsupport::ToolRun run = optimise({QStringLiteral("-o"), out, script, photo});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 
     QImageReader reader(out);
     EXPECT_EQ(reader.format(), QByteArray("jpeg"));
@@ -114,12 +105,12 @@ TEST_F(PtOptimiser, EachBadInputGivesOneLineANonZeroExitAndNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-        const ToolRun run = optimise(c.args);
+        const testsupport::ToolRun run = optimise(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_TRUE(run.err.startsWith(QStringLiteral("roamcraft-pt-optimiser: ") + c.message))
-            << run.err.toStdString();
-        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1);
-        EXPECT_TRUE(run.err.endsWith(QLatin1Char('\n')));
+        EXPECT_TRUE(run.errors.startsWith(QStringLiteral("roamcraft-pt-optimiser: ") + c.message))
+            << run.errors.toStdString();
+        EXPECT_EQ(run.errors.count(QLatin1Char('\n')), 1);
+        EXPECT_TRUE(run.errors.endsWith(QLatin1Char('\n')));
         EXPECT_FALSE(QFile::exists(out));
         EXPECT_TRUE(leftovers().isEmpty());
     }
