@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "shell/EcwViewWidget.h"
 #include "shell/ShellContext.h"
+#include "shell/ShellHost.h"
 #include "shell/Subsystems.h"
 #include "shell/frmDocument.h"
 #include "shell/modOvoCreator.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     Subsystems subsystems;
     subsystems.help = &help;
     ShellContext context(services, subsystems);
+    // The windows of the photos and publish libraries reach the main window through it.
+    ShellHost host(context);
     context.makeEcwView = [](QWidget* parent) -> std::unique_ptr<EcwViewControl> {
         return std::make_unique<EcwViewWidget>(parent);
     };

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QDate>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
 class EcwViewControl;
 class ProjectWindow;
 class frmMain;
-class QWidget;
 struct Subsystems;
 namespace platform {
 class Prompts;
@@ -30,4 +31,8 @@ struct ShellContext {
     std::function<std::unique_ptr<EcwViewControl>(QWidget*)> makeEcwView;
     // Makes a new project window with an empty project, for the project-window table.
     std::function<ProjectWindow*(frmMain&)> makeProjectWindow;
+    // The main window while it exists (it registers itself), and the wizard window while it is
+    // open; for the windows of other libraries, which reach them through ShellHost.
+    QPointer<frmMain> mainWindow;
+    QPointer<QWidget> wizardWindow;
 };

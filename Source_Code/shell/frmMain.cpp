@@ -110,6 +110,7 @@ frmMain::frmMain(ShellContext& context, QWidget* parent)
     buildMenus();
     buildToolbar();
     connect(mdi_, &QMdiArea::subWindowActivated, this, &frmMain::childActivated);
+    context_.mainWindow = this;
 }
 
 frmMain::~frmMain() {
@@ -254,7 +255,7 @@ void frmMain::Start(const QString& commandLine) {
                                          QStringLiteral("ShowWizardAtStartup"))
                        .toString() == QLatin1String("1")) {
             if (context_.subsystems.wizard)
-                context_.subsystems.wizard->Start();
+                context_.subsystems.wizard->Start(*this);
         } else {
             modOvoCreator_NewProject(*this);
         }
@@ -325,7 +326,7 @@ void frmMain::ClickToolbar(int lIndex) {
             break;
         case 2:
             if (context_.subsystems.wizard)
-                context_.subsystems.wizard->Start();
+                context_.subsystems.wizard->Start(*this);
             break;
         case 3:
             modOvoCreator_OpenProject(*this, QString());

@@ -118,7 +118,7 @@ private:
 
 struct RecordingSubsystems {
     struct Wizard : WizardStarter {
-        void Start() override { ++starts; }
+        void Start(frmMain&) override { ++starts; }
         int starts = 0;
     } wizard;
     struct Preview : TourPreviewer {
