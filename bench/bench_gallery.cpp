@@ -7,10 +7,11 @@
 //
 //   bench_gallery measure [--to <file>] -- <command> [<argument>...]
 //       Runs the command (its output goes to stderr) and writes the line
-//       "<wall seconds> <peak kB> <peak kB together>" to stdout or appends it to <file>: the wall
-//       time of the whole process, the peak resident memory of the largest process it ran, and
-//       the peak of the resident memory of the command and all its descendants together
-//       (sampled every 5 ms). Exits with the command's exit code.
+//       "<wall seconds> <peak kB> <peak kB together>" to stdout: the wall time of the whole
+//       process, the peak resident memory of the largest process it ran, and the peak of the
+//       resident memory of the command and all its descendants together (sampled every 40 ms).
+//       With --to, for a command measured inside another, appends "<wall seconds> <peak kB>" to
+//       <file> and samples nothing. Exits with the command's exit code.
 #include "model/clsWizGallery.h"
 #include "model/modRegistry.h"
 #include "platform/ProcessRunner.h"
@@ -142,9 +143,9 @@ int measure(char** command, const char* to) {
     std::atomic<bool> done{false};
     long together = 0;
     std::thread sampler([&] {
-        while (!done.load()) {
+        while (!to && !done.load()) {
             together = std::max(together, treeResidentKb(pid));
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
     });
     int status = 0;
@@ -163,7 +164,11 @@ int measure(char** command, const char* to) {
         std::perror("bench_gallery: figures file");
         return 1;
     }
-    std::fprintf(out, "%.3f %ld %ld\n", wall, usage.ru_maxrss, std::max(together, usage.ru_maxrss));
+    if (to)
+        std::fprintf(out, "%.3f %ld\n", wall, usage.ru_maxrss);
+    else
+        std::fprintf(out, "%.3f %ld %ld\n", wall, usage.ru_maxrss,
+                     std::max(together, usage.ru_maxrss));
     if (to)
         std::fclose(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

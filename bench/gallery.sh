@@ -79,7 +79,7 @@ export -f portrait width_of
 export photos work cores vipsQ compressor bench
 out="$work/out"
 rm -rf "$out"
-mkdir -p "$out"/{im,vs,vp,fl,ours,mosaic}
+mkdir -p "$out"/{im,vs,vp,fl,ours,mosaic,tmp}
 
 # One photo shrunk by vipsthumbnail into a folder, as xargs can run it.
 cat >"$out/thumbnail" <<'EOF'
@@ -111,7 +111,7 @@ declare -A script
 order=()
 add() { order+=("$1"); script[$1]=$2; }
 
-add ours "\"\$bench\" build \"\$photos\" \"$out/ours/compress\" \"$out/ours/gallery.ecw\""
+add ours "TMPDIR=\"$out/tmp\" \"\$bench\" build \"\$photos\" \"$out/ours/compress\" \"$out/ours/gallery.ecw\""
 add imagemagick '
     rm -f "$work/out/im/"*
     for f in "$photos"/*.jpg; do
@@ -135,15 +135,15 @@ if (( cores >= 6 )); then
     for pin in 0 0-5; do
         name=ours-1-core
         [[ $pin == 0-5 ]] && name=ours-6-cores
-        add "$name" "taskset -c $pin \"\$bench\" build \"\$photos\" \"\$compressor\" \"$out/ours/$name.ecw\""
+        add "$name" "TMPDIR=\"$out/tmp\" taskset -c $pin \"\$bench\" build \"\$photos\" \"\$compressor\" \"$out/ours/$name.ecw\""
     done
 fi
 # An earlier build, for a comparison with what was.
 if [[ -n ${BASELINE_BUILD:-} ]]; then
     before=$(cd "$BASELINE_BUILD" && pwd)
     run_before="\"$before/bench/bench_gallery\" build \"\$photos\" \"$before/bin/roamcraft-ecw-compress\""
-    add before "$run_before \"$out/ours/before.ecw\""
-    add before-1-core "taskset -c 0 $run_before \"$out/ours/before-1-core.ecw\""
+    add before "TMPDIR=\"$out/tmp\" $run_before \"$out/ours/before.ecw\""
+    add before-1-core "TMPDIR=\"$out/tmp\" taskset -c 0 $run_before \"$out/ours/before-1-core.ecw\""
 fi
 selected=()
 for name in "${order[@]}"; do
@@ -160,6 +160,9 @@ for ((round = 1; round <= runs; ++round)); do
         "$bench" measure -- bash -c "${script[$name]}" >>"$out/$name.txt"
     done
 done
+
+# The photos' copies that our builds leave in their private temporary folders.
+rm -rf "$out/tmp"
 
 median() {
     sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
