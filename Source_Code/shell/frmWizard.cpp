@@ -131,12 +131,15 @@ void frmWizard::build() {
     }
     imgLeft[0] = picture(QStringLiteral("imgLeft0"), WizardWelcomePicture(), this);
     imgLeft[0]->setGeometry(0, 0, 199, 287);
+    imgLeft[0]->setAccessibleName(QStringLiteral("Welcome to the ") + App_Title +
+                                  QStringLiteral(" Wizard"));
 
     // The address page.
     frmArea = whitePage(QStringLiteral("frmArea"), this);
     frmArea->setGeometry(200, -24, 297, 305);
     Image3 = picture(QStringLiteral("Image3"), WizardAddressPicture(), frmArea);
     Image3->setGeometry(0, 24, 301, 172);
+    Image3->setAccessibleName(QStringLiteral("Please enter the Property Address."));
     Label1 = new QLabel(QStringLiteral("Property Address"), frmArea);
     Label1->move(8, 250);
     txtAreaTitle_ = new QLineEdit(frmArea);
@@ -153,6 +156,7 @@ void frmWizard::build() {
     frmImage->setGeometry(200, 0, 297, 281);
     Image1 = picture(QStringLiteral("Image1"), WizardGalleryPicture(), frmImage);
     Image1->setGeometry(0, 0, 300, 189);
+    Image1->setAccessibleName(QStringLiteral("Name your 360° Virtual Tour or Zoom Photo Gallery."));
     Label2 = new QLabel(QStringLiteral("360° Virtual Tour or Zoom Gallery Name"), frmImage);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -166,7 +170,7 @@ void frmWizard::build() {
     cmdImage->setObjectName(QStringLiteral("cmdImage"));
     cmdImage->setIcon(QIcon(WizardPhotoButtonPicture()));
     cmdImage->setIconSize(QSize(226, 37));
-    cmdImage->setAccessibleName(QStringLiteral("Click here to change the photos of this gallery"));
+    cmdImage->setAccessibleName(QStringLiteral("Click here to change the photos"));
     setColour(cmdImage, QPalette::Button, Qt::white);
     cmdImage->setGeometry(32, 224, 249, 49);
 
@@ -175,6 +179,7 @@ void frmWizard::build() {
     frmFinish->setGeometry(200, 0, 297, 281);
     Image2 = picture(QStringLiteral("Image2"), WizardFinishPicture(), frmFinish);
     Image2->setGeometry(0, 16, 301, 168);
+    Image2->setAccessibleName(QStringLiteral("Congratulations!"));
 
     // Bottom: the line, the help hint and the buttons.
     Line1 = new QFrame(this);
