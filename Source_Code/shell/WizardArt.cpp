@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 
 namespace {
@@ -146,7 +145,7 @@ void drawFloorPlan(QPainter& p, const QRectF& r) {
     p.setPen(QPen(kPlan, 1.5));
     p.drawArc(QRectF(x + w * 0.3 - 22, y + h * 0.55 - 22, 44, 44), 0, 90 * 16);
     p.drawArc(QRectF(x + w * 0.7 - 20, y + h * 0.62 - 20, 40, 40), 0, -90 * 16);
-    p.drawArc(QRectF(x + w * 0.42 - 20, y + h * 0.38 - 20 + 20, 40, 40), 90 * 16, 90 * 16);
+    p.drawArc(QRectF(x + w * 0.42 - 20, y + h * 0.38, 40, 40), 90 * 16, 90 * 16);
     p.restore();
 }
 

@@ -84,7 +84,6 @@ frmWizard::frmWizard(frmMain& main, ShellContext& context)
     frame_ = main_.AddChild(this);
     // A fixed frame with a caption only: no close, minimise or maximise button.
     frame_->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    frame_->setOption(QMdiSubWindow::RubberBandResize, false);
     frame_->adjustSize();
     frame_->setFixedSize(frame_->size());
     frame_->hide();
