@@ -98,9 +98,10 @@ void drawTurn(QPainter& p, bool left) {
     const QColor colour(30, 90, 200);
     p.setPen(QPen(colour, 2.6, Qt::SolidLine, Qt::FlatCap));
     p.setBrush(Qt::NoBrush);
-    // The arc leaves a gap at the top; the head sits on its end, pointing along the turn.
-    const int start = left ? 110 : 70;
-    const int span = left ? 260 : -260;
+    // Three quarters of a circle whose head sits at the top, pointing along the turn into the
+    // open quarter: leftwards for a turn to the left, rightwards for one to the right.
+    const int start = left ? 190 : -10;
+    const int span = left ? 270 : -270;
     p.drawArc(circle, start * 16, span * 16);
     const double end = (start + span) * M_PI / 180;
     const QPointF c = circle.center();

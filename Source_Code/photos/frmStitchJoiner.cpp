@@ -23,6 +23,10 @@ frmStitchJoiner::~frmStitchJoiner() {
     delete window_;
 }
 
+frmStitch* frmStitchJoiner::Window() const {
+    return window_;
+}
+
 bool frmStitchJoiner::StitchImages(clsWizGallery& aGallery) {
     if (stitching_ || window_) {
         services_.prompts.message(

@@ -27,7 +27,7 @@ public:
     bool StitchImages(clsWizGallery& aGallery) override;
 
     // The joiner window while a join shows it; null otherwise.
-    frmStitch* Window() const { return window_; }
+    frmStitch* Window() const;
 
 private:
     platform::Services& services_;
