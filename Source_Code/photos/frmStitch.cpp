@@ -117,6 +117,7 @@ frmStitch::frmStitch(platform::Services& services, PhotosHost& host, TourPreview
 
     picBackground_ = new QWidget(this);
     picBackground_->setAccessibleName(windowTitle());
+    picBackground_->setPalette(white);
     picBackground_->setAutoFillBackground(true);
 
     ctlScroll_ = new QScrollBar(Qt::Horizontal, this);

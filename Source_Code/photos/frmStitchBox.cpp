@@ -54,9 +54,16 @@ void frmStitchBox::paintEvent(QPaintEvent*) {
     }
     if (!markerShown_)
         return;
-    // Eight strokes 4 pixels wide, one pixel in from each edge.
+    // Eight strokes 4 pixels wide, one pixel in from each edge of the part of the box that the
+    // frame shows: a photo taller than the frame has its top and bottom rows outside it.
+    QRect shownPart = rect();
+    if (const QWidget* frame = parentWidget())
+        shownPart &= QRect(mapFromParent(QPoint(0, 0)), frame->size());
+    if (shownPart.isEmpty())
+        return;
     p.setPen(QPen(colour_, 4, Qt::SolidLine, Qt::SquareCap));
-    const int l = 1, t = 1, r = width() - 2, b = height() - 2, f = kMarkerArm;
+    const int l = shownPart.left() + 1, t = shownPart.top() + 1, r = shownPart.right() - 1,
+              b = shownPart.bottom() - 1, f = kMarkerArm;
     p.drawLine(l, t, l, t + f);
     p.drawLine(l + f, t, l, t);
     p.drawLine(l, b - f, l, b);

@@ -34,9 +34,10 @@ public:
     void PaintDrawing(const QImage& drawing);
     bool HasDrawing() const { return !drawing_.isNull(); }
 
-    // The selection marker: a corner bracket 15 pixels long at each corner, in the box's drawing
-    // colour. Toggling turns white into red and any other colour into white, and shows the
-    // marker; erasing hides it until the next toggle. The drawing colour starts red.
+    // The selection marker: a corner bracket 15 pixels long at each corner of the part of the
+    // box that its frame shows, in the box's drawing colour. Toggling turns white into red and any
+    // other colour into white, and shows the marker; erasing hides it until the next toggle. The
+    // drawing colour starts red.
     void ToggleMarker();
     void EraseMarker();
     bool MarkerShown() const { return markerShown_; }

@@ -446,6 +446,13 @@ TEST_F(Stitch, TheMarkerBlinksOnTheSelectedBox) {
     QTRY_VERIFY(first.DrawingColour() != colour);
     EXPECT_TRUE(colour == QColor(Qt::white) || colour == QColor(Qt::red));
 
+    // The corners are those of the part of the photo that the frame shows.
+    ASSERT_LT(first.y(), 0);
+    const QImage shown = first.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(1, -first.y() + 5), first.DrawingColour());
+    EXPECT_EQ(shown.pixelColor(478, -first.y() + w->picBackground()->height() - 5),
+              first.DrawingColour());
+
     drag(*w, 1, {240, 180}, {240, 180});
     EXPECT_FALSE(first.MarkerShown());
     QTRY_VERIFY(w->ctlImage(1)->MarkerShown());
