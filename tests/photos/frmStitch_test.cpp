@@ -293,6 +293,12 @@ TEST_F(Stitch, CancelAsksAndWritesNothing) {
     EXPECT_EQ(m.defaultButton, Answer::No);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->InUse());
+    // Escape, like the window manager's close, asks the same question.
+    env.prompts.answer(Answer::No);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_EQ(env.prompts.messages(),
+              QStringList({"Cancel your changes?", "Cancel your changes?"}));
+    EXPECT_TRUE(w->isVisible());
 
     gallery.Source(QStringLiteral("/earlier/tour.360"));
     const QStringList tours = tourFiles();
