@@ -11,6 +11,7 @@
 #include "photos/GalleryOptions.h"
 #include "photos/PhotosHost.h"
 #include "photos/PictureButton.h"
+#include "photos/PreviewCache.h"
 #include "photos/PreviewPlacement.h"
 #include "photos/RightCheckBox.h"
 #include "photos/UpDown.h"
@@ -44,6 +45,8 @@ QRect twips(int left, int top, int width, int height) {
 }
 
 constexpr int ZoomGallery = 0;
+// How many photos after the one shown are decoded ahead.
+constexpr int kDecodedAhead = 4;
 
 QLabel* label(const QString& text, const QRect& place, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -123,6 +126,7 @@ frmCompress::frmCompress(platform::Services& services, PhotosHost& host, QWidget
     setFont(small);
     buildControls();
     buildOptions();
+    previews_ = std::make_unique<PreviewCache>(picPreview->size());
     SetWindowFont(*this, small);
     QFont bold = small;
     bold.setBold(true);
@@ -225,22 +229,17 @@ void frmCompress::buildControls() {
 
     connect(drv, &QComboBox::activated, this, [this] { drv_Change(); });
     connect(dlb, &FolderList::Change, this, [this] { dlb_Change(); });
-    connect(lstAvailableFiles, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { ShowPreview(folderPrefix() + item->text(0)); });
     // Moving through a list with the keys previews as a click does; the program's own moves
     // block the list's signals, and a list that only takes the focus selects nothing.
-    connect(lstAvailableFiles, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) {
-                if (item && item->isSelected())
-                    ShowPreview(folderPrefix() + item->text(0));
-            });
-    connect(lstSelectedFiles, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { ShowPreview(item->data(0, TagRole).toString()); });
-    connect(lstSelectedFiles, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) {
-                if (item && item->isSelected())
-                    ShowPreview(item->data(0, TagRole).toString());
-            });
+    for (QTreeWidget* list : {lstAvailableFiles, lstSelectedFiles}) {
+        connect(list, &QTreeWidget::itemClicked, this, [this, list](QTreeWidgetItem* item) {
+            ShowPreview(pathOf(list, item), pathsAfter(list, item));
+        });
+        connect(list, &QTreeWidget::currentItemChanged, this, [this, list](QTreeWidgetItem* item) {
+            if (item && item->isSelected())
+                ShowPreview(pathOf(list, item), pathsAfter(list, item));
+        });
+    }
     connect(lstAvailableFiles, &QTreeWidget::itemDoubleClicked, this, [this] { AddPhoto(false); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AddPhoto(true); });
     connect(lstSelectedFiles, &QTreeWidget::itemDoubleClicked, this,
@@ -388,15 +387,19 @@ void frmCompress::dlb_Change() {
         entries << photoEntry(name);
     lstAvailableFiles->addTopLevelItems(entries);
     lstAvailableFiles->scrollToTop();
+    // The first photos are the likeliest to be clicked first.
+    if (!previewHidden_ && !entries.isEmpty())
+        previews_->prefetch(QStringList{pathOf(lstAvailableFiles, entries.front())} +
+                            pathsAfter(lstAvailableFiles, entries.front()));
 }
 
-void frmCompress::ShowPreview(const QString& path) {
+void frmCompress::ShowPreview(const QString& path, const QStringList& next) {
     try {
         if (previewHidden_) {
             lblPreviewLoading->clear();
             return;
         }
-        if (path == preview_->FileName())
+        if (path == previewFile_)
             return;
         lblPreviewLoading->setText(QStringLiteral("Loading Preview..."));
         const int request = ++previewRequests_;
@@ -406,15 +409,37 @@ void frmCompress::ShowPreview(const QString& path) {
         if (!alive || request != previewRequests_)
             return;
         const QSize box = picPreview->size();
-        // Asked before decoding, so that a large photo is decoded at a reduced scale.
-        const int width = PreviewWidth(platform::ImgX::ImageSize(path), box.width());
-        preview_->LoadFile(path, width);
+        // Decodes ahead that are no longer wanted stop first, so that they take no time from
+        // this photo; the photos after it are decoded ahead once it is shown.
+        previews_->retain(QStringList{path} + next);
+        if (const std::optional<QImage> ahead = previews_->take(path)) {
+            preview_->LoadPicture(*ahead);
+        } else {
+            // Asked before decoding, so that a large photo is decoded at a reduced scale.
+            const int width = PreviewWidth(platform::ImgX::ImageSize(path), box.width());
+            preview_->LoadFile(path, width);
+        }
+        previews_->prefetch(next);
+        previewFile_ = path;
         imgPreview->setPixmap(preview_->Pixmap());
         imgPreview->setGeometry(PreviewRect(QSize(preview_->Width(), preview_->Height()), box));
         lblPreviewLoading->clear();
     } catch (const std::exception&) {
         lblPreviewLoading->clear();
     }
+}
+
+QString frmCompress::pathOf(QTreeWidget* list, QTreeWidgetItem* item) const {
+    return list == lstSelectedFiles ? item->data(0, TagRole).toString()
+                                    : folderPrefix() + item->text(0);
+}
+
+QStringList frmCompress::pathsAfter(QTreeWidget* list, QTreeWidgetItem* item) const {
+    QStringList paths;
+    const int index = list->indexOfTopLevelItem(item);
+    for (int i = index + 1; i < list->topLevelItemCount() && paths.size() < kDecodedAhead; ++i)
+        paths << pathOf(list, list->topLevelItem(i));
+    return paths;
 }
 
 void frmCompress::AddPhoto(bool moveOn) {

@@ -9,6 +9,7 @@ class clsWizGallery;
 class FolderList;
 class PhotosHost;
 class PictureButton;
+class PreviewCache;
 class QFrame;
 class QComboBox;
 class QGroupBox;
@@ -91,8 +92,8 @@ public:
     PictureButton* cmdOK = nullptr;
     PictureButton* cmdCancel = nullptr;
 
-    // The preview's imaging object: the photo last loaded for the preview.
-    const platform::ImgX& Preview() const { return *preview_; }
+    // The path of the photo last loaded for the preview; empty before the first.
+    const QString& PreviewFile() const { return previewFile_; }
 
 public Q_SLOTS:
     // Esc and closing through the window system are Cancel.
@@ -104,7 +105,10 @@ private:
     void Form_Load();
     void drv_Change();
     void dlb_Change();
-    void ShowPreview(const QString& path);
+    // Shows the photo at `path`; `next` are the photos after it in its list, decoded ahead.
+    void ShowPreview(const QString& path, const QStringList& next);
+    QStringList pathsAfter(QTreeWidget* list, QTreeWidgetItem* item) const;
+    QString pathOf(QTreeWidget* list, QTreeWidgetItem* item) const;
     void AddPhoto(bool moveOn);
     void RemovePhoto(bool takeFocus);
     void chkHidePreview_Click();
@@ -126,6 +130,8 @@ private:
     bool okPressed_ = false;
     bool closed_ = false;
     std::unique_ptr<platform::ImgX> preview_;
+    QString previewFile_;
+    std::unique_ptr<PreviewCache> previews_;
     QIcon photoIcon_;
     // Set by RefreshOptions; empty when no warning is due.
     QString fillWarning_;

@@ -408,7 +408,7 @@ TEST_F(Chooser, PreviewSizesAndTheHiddenPreview) {
             QString duringLoad;
             QTimer::singleShot(0, &w, [&] { duringLoad = w.lblPreviewLoading->text(); });
             click(w.lstAvailableFiles, r.name);
-            EXPECT_EQ(w.Preview().FileName(), folder + "/" + r.name);
+            EXPECT_EQ(w.PreviewFile(), folder + "/" + r.name);
             EXPECT_EQ(w.imgPreview->geometry(), r.shown) << r.name;
             EXPECT_EQ(w.imgPreview->pixmap().size(), r.shown.size()) << r.name;
             EXPECT_EQ(duringLoad, "Loading Preview...");
@@ -422,13 +422,13 @@ TEST_F(Chooser, PreviewSizesAndTheHiddenPreview) {
         // A selected entry previews its own path.
         add(w, "wide.jpg");
         click(w.lstSelectedFiles, "wide.jpg");
-        EXPECT_EQ(w.Preview().FileName(), folder + "/wide.jpg");
+        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg");
 
         click(w.chkHidePreview);
         EXPECT_FALSE(w.imgPreview->isVisible());
         EXPECT_EQ(setting("HidePreview").toInt(), 1);
         click(w.lstAvailableFiles, "tall.jpg");
-        EXPECT_EQ(w.Preview().FileName(), folder + "/wide.jpg") << "hidden: nothing loads";
+        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg") << "hidden: nothing loads";
         click(w.chkHidePreview);
         EXPECT_TRUE(w.imgPreview->isVisible());
         EXPECT_EQ(w.imgPreview->geometry(), QRect(0, 0, 320, 240));
@@ -442,7 +442,7 @@ TEST_F(Chooser, PreviewSizesAndTheHiddenPreview) {
         doubleClick(w.dlb, QFileInfo(folder).fileName()); // opening it again lists it
         click(w.lstAvailableFiles, "broken.jpg");
         EXPECT_EQ(w.lblPreviewLoading->text(), "");
-        EXPECT_EQ(w.Preview().FileName(), folder + "/wide.jpg");
+        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg");
         click(w.cmdCancel);
     });
     EXPECT_FALSE(chooser.makeGallery(gallery));
@@ -454,7 +454,7 @@ TEST_F(Chooser, TheStoredHidePreviewAndAFailedLoad) {
     inChooser([&](frmCompress& w) {
         EXPECT_TRUE(w.chkHidePreview->isChecked());
         click(w.lstAvailableFiles, "a.JPG");
-        EXPECT_TRUE(w.Preview().FileName().isEmpty());
+        EXPECT_TRUE(w.PreviewFile().isEmpty());
         click(w.cmdCancel);
     });
     EXPECT_FALSE(chooser.makeGallery(gallery));
