@@ -113,6 +113,7 @@ frmCompress::frmCompress(platform::Services& services, PhotosHost& host, QWidget
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , services_(services)
     , host_(host)
+    , preview_(std::make_unique<platform::ImgX>())
     , photoIcon_(PhotoIcon(16)) {
     setObjectName(QStringLiteral("frmCompress"));
     QPalette white = palette();
@@ -314,7 +315,6 @@ void frmCompress::Form_Load() {
             chkHidePreview->setChecked(*hidden);
             chkHidePreview_Click();
         }
-        preview_ = std::make_unique<platform::ImgX>();
         ctlTargetHeight->setCurrentIndex(ctlTargetHeight->findData(1024));
         ctlDegrees->setCurrentIndex(ctlDegrees->findData(180));
         const QString folder = firstFolder(services_.settings);
@@ -327,8 +327,6 @@ void frmCompress::Form_Load() {
     } catch (const std::exception& e) {
         modCommon_ShowError(services_.prompts, QStringLiteral("ChooseImages: Load"), e);
     }
-    if (!preview_)
-        preview_ = std::make_unique<platform::ImgX>();
 }
 
 bool frmCompress::makeGallery(clsWizGallery& aGallery) {
