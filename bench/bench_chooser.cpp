@@ -165,11 +165,11 @@ int run(const QString& folder, const QString& photos) {
     window.lstAvailableFiles->viewport()->installEventFilter(&listPaints);
     std::vector<double> open, listing, ls;
     for (int i = 0; i < kRounds; ++i) {
-        window.dlb->setPath(empty);
+        window.dlb->setPath(empty, QStringLiteral("/"));
         paintedBy(listPaints);
         QElapsedTimer timer;
         timer.start();
-        window.dlb->setPath(folder);
+        window.dlb->setPath(folder, QStringLiteral("/"));
         paintedBy(listPaints);
         open.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
@@ -195,7 +195,7 @@ int run(const QString& folder, const QString& photos) {
     // fast as the previews come (the decoding ahead barely keeps up), jumping about in steps of
     // seven (never a photo decoded ahead: each click decodes its photo itself), and in turn with
     // half a second between clicks, as a user looks at each photo.
-    window.dlb->setPath(photos);
+    window.dlb->setPath(photos, QStringLiteral("/"));
     paintedBy(listPaints);
     PaintCounter previewPaints;
     window.imgPreview->installEventFilter(&previewPaints);

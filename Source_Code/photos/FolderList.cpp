@@ -37,11 +37,6 @@ FolderList::FolderList(QWidget* parent)
             [this](QTreeWidgetItem* item) { open(item); });
 }
 
-void FolderList::setPath(const QString& folder) {
-    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    setPath(clean, holds(root_, clean) ? root_ : QStringLiteral("/"));
-}
-
 void FolderList::setPath(const QString& folder, const QString& root) {
     const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const QFileInfo info(clean);
@@ -52,7 +47,8 @@ void FolderList::setPath(const QString& folder, const QString& root) {
     if (!info.isReadable() || !info.isExecutable())
         throw platform::Error(QStringLiteral("FolderList"),
                               QStringLiteral("Permission denied: %1").arg(clean));
-    const QString top = holds(root, clean) ? QDir::cleanPath(root) : QStringLiteral("/");
+    const QString drive = root.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(root);
+    const QString top = holds(drive, clean) ? drive : QStringLiteral("/");
 
     clear();
     // The drive's root, then one level per folder down to the current one.

@@ -27,8 +27,6 @@ public:
     // emits Change. Throws platform::Error, changing nothing, when the folder does not exist or
     // cannot be read.
     void setPath(const QString& folder, const QString& root);
-    // Opens `folder` under the current drive when it lies on it, else under "/".
-    void setPath(const QString& folder);
 
 Q_SIGNALS:
     void Change();

@@ -72,7 +72,8 @@ frmSelectImageType::frmSelectImageType(QWidget* owner)
     Line1 = new QFrame(this);
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    Line1->setGeometry(twips(0, 2970, 5160, 60)); // the line at 3000
+    // A sunken line across the window, 3000 twips from its top.
+    Line1->setGeometry(twips(0, 2970, 5160, 60));
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setGeometry(twips(2760, 3120, 1095, 375));
