@@ -1,6 +1,7 @@
 // Pelorix Roamcraft: the program's entry. Builds the platform services and hands over to the
 // start-up module.
 #include "model/frmPleaseWait.h"
+#include "photos/ChooseImages.h"
 #include "photos/frmStitchJoiner.h"
 #include "platform/HelpViewer.h"
 #include "platform/ProcessRunner.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     ShellContext context(services, subsystems);
     // The windows of the photos and publish libraries reach the main window through it.
     ShellHost host(context);
+    ChooseImages chooser(services, host);
+    subsystems.chooser = &chooser;
     frmStitchJoiner joiner(services, host, subsystems.preview);
     subsystems.joiner = &joiner;
     context.makeEcwView = [](QWidget* parent) -> std::unique_ptr<EcwViewControl> {

@@ -18,7 +18,8 @@ using ColorRef = quint32;
 
 // The imaging object: one picture (or a list of pictures with a current one) and every
 // operation the program does on photos, previews and panoramas. Each photo, preview and working
-// picture owns one. Used from the user-interface thread only.
+// picture owns one. Used from the user-interface thread only; an object without a progress
+// handler may instead be made, used and destroyed on one worker thread (to decode ahead).
 //
 // The image list: the object holds a list of pictures, one of which is current. Every
 // operation below (load, resize, crop, save, ...) acts on the current picture. A fresh object

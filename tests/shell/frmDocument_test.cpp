@@ -1,11 +1,19 @@
 #include "ShellFixtures.h"
 #include "model/clsWizGallery.h"
+#include "model/clsWizLocation.h"
+#include "model/clsWizard.h"
+#include "photos/ChooseImages.h"
+#include "photos/PictureButton.h"
+#include "photos/frmSelectImageType.h"
 #include "platform/ImgX.h"
 #include "shell/DocumentLayout.h"
 #include "shell/DocumentTree.h"
+#include "shell/ShellHost.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
+#include "support/ModalDriver.h"
+#include "support/Photos.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +23,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -411,6 +421,53 @@ TEST_F(Document, NewGalleryIsNamedFilledAndShown) {
     EXPECT_EQ(kitchen->data(0, DocumentTree::ImageRole).toInt(), 3);
     // A tour without its panorama file yet: nothing to show, the state stays.
     EXPECT_FALSE(doc.pnl360->isVisible());
+}
+
+TEST_F(Document, ChooseImagesFillsANewZoomGalleryThatIsBuiltAndShown) {
+    const QString photos = env.base.path("photos");
+    QDir().mkpath(photos);
+    for (const char* name : {"hall.jpg", "porch.jpg", "stairs.jpg"})
+        testsupport::writePhoto(photos, name, 800, 600);
+    env.set("ImageDir", photos);
+    env.set("Program", QStringLiteral(ROAMCRAFT_BIN_DIR "/roamcraft-ecw-compress"));
+    ShellHost host(env.context);
+    ChooseImages chooser(env.base.services, host);
+    env.subsystems.chooser = &chooser;
+    frmDocument& doc = open(saved.file);
+    click(doc, "L1G3");
+
+    testsupport::ModalDriver modal;
+    modal.next<frmSelectImageType>([](frmSelectImageType& w) {
+        w.optImageType[0]->click();
+        w.cmdOK->click();
+    });
+    modal.next<frmCompress>([](frmCompress& w) {
+        w.lstAvailableFiles->setCurrentItem(w.lstAvailableFiles->topLevelItem(0));
+        for (int i = 0; i < 3; ++i)
+            w.cmdAdd->click();
+        w.cmdOK->click();
+    });
+    env.prompts.answer(platform::Answer::No); // three photos do not fill their grid
+    main.ClickToolbar(8);
+
+    ASSERT_FALSE(env.prompts.shown().empty());
+    EXPECT_TRUE(env.prompts.shown()[0].message.text.startsWith(
+        "The number of photos you have selected will not"));
+    const std::shared_ptr<clsWizGallery> garden = doc.Wizard().Location(1)->gallery(3).get();
+    ASSERT_NE(garden, nullptr);
+    EXPECT_EQ(garden->GalType(), 0);
+    EXPECT_EQ(garden->Files(),
+              (QStringList{photos + "/hall.jpg", photos + "/porch.jpg", photos + "/stairs.jpg"}));
+    EXPECT_EQ(garden->Rows(), 2);
+    EXPECT_EQ(garden->Columns(), 2);
+    EXPECT_TRUE(garden->compressed());
+    ASSERT_FALSE(garden->Source().isEmpty());
+    EXPECT_TRUE(QFileInfo(garden->Source()).size() > 0);
+    ASSERT_FALSE(views.isEmpty());
+    EXPECT_EQ(views.back()->file, garden->Source());
+    EXPECT_EQ(node(doc, "L1G3")->data(0, DocumentTree::ImageRole).toInt(), 2);
+    EXPECT_TRUE(doc.pnlECW->isVisible());
+    EXPECT_TRUE(main.isEnabled());
 }
 
 } // namespace
