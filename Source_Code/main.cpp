@@ -6,6 +6,7 @@
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "publish/UploadStarter.h"
 #include "shell/EcwViewWidget.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellHost.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     ShellContext context(services, subsystems);
     // The windows of the photos and publish libraries reach the main window through it.
     ShellHost host(context);
+    UploadStarter upload(services, host);
+    subsystems.upload = &upload;
     context.makeEcwView = [](QWidget* parent) -> std::unique_ptr<EcwViewControl> {
         return std::make_unique<EcwViewWidget>(parent);
     };
