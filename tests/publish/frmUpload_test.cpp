@@ -164,6 +164,21 @@ TEST_F(frmUploadTest, LoadTakesTheServerFromTheSettingsByItsRules) {
     }
 }
 
+TEST_F(frmUploadTest, TheInstalledMachineSettingsNameTheMakersServer) {
+    testsupport::TestEnv local;
+    platform::SettingsStore installed(
+        local.userDatabase,
+        QStringLiteral(ROAMCRAFT_BUILD_DIR "/share/pelorix-roamcraft/machine-settings.reg"));
+    platform::Services services{local.prompts, installed, local.runner, local.progress};
+    UploadStarter window(services, host);
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(window.Window()->cboServer->currentText(), QStringLiteral("www.pelorix.com"));
+        window.Window()->cmdCancel_Click();
+    });
+    window.Upload(project);
+    EXPECT_TRUE(local.prompts.shown().empty());
+}
+
 TEST_F(frmUploadTest, TheReminderShowsUntilUploadIsPressedAndTypingEnablesUpload) {
     upload([](frmUpload& w) {
         EXPECT_TRUE(w.isVisible());
