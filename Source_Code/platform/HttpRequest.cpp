@@ -378,6 +378,7 @@ bool HttpRequest::Start() {
     CurlHandle handle = newHandle(url, limits_, t);
     CURL* h = handle.get();
     setLong(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    setLong(h, CURLOPT_UPLOAD_BUFFERSIZE, 512 * 1024);
     if (encoding_ == Encoding::Multipart) {
         mime.reset(curl_mime_init(h));
         for (const Field& f : fields_) {
