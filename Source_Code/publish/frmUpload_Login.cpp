@@ -28,7 +28,7 @@ bool frmUpload_Login(UploadConnection& c, const UploadAccount& account, QString&
     r.TimeOut(60);
     try {
         r.AddFormElement(QStringLiteral("Username"), account.UserName);
-        r.AddFormElement(QStringLiteral("Password"), account.Password);
+        r.AddFormElement(QStringLiteral("Password"), account.Password, true);
         r.AddFormElement(QStringLiteral("Size"), QString::number(size));
         r.AddFormElement(QStringLiteral("Data"), manifest);
     } catch (const platform::Error& e) {

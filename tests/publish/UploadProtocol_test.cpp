@@ -122,17 +122,37 @@ TEST_F(Login, RepliesEndAsTheProtocolSaysWithTheirBoxes) {
     }
 }
 
-TEST_F(Login, AUserNameOutsideWindows1252IsRefusedBeforeAnythingIsSent) {
+TEST_F(Login, AnAccountOutsideWindows1252IsRefusedBeforeAnythingIsSent) {
     server.answer(kLogin, Reply::text("Success USERID=17 UPLOADID=2041"));
-    QString userId;
-    QString uploadId;
-    EXPECT_FALSE(frmUpload_Login(connection, {QStringLiteral("Łukasz"), QStringLiteral("pw")},
-                                 userId, uploadId, 0, QStringLiteral("<Project/>")));
+    const struct {
+        QString user;
+        QString password;
+        QString field;
+        QString shown;  // the character the box names
+        QString hidden; // what the box must not show
+    } cases[] = {
+        {QStringLiteral("Łukasz"), QStringLiteral("pw"), QStringLiteral("\"Username\""),
+         QStringLiteral("Ł"), QString()},
+        {QStringLiteral("jo"), QStringLiteral("tajne\u0142"), QStringLiteral("\"Password\""),
+         QString(), QStringLiteral("\u0142")},
+    };
+    for (const auto& c : cases) {
+        env.prompts.clear();
+        QString userId;
+        QString uploadId;
+        EXPECT_FALSE(frmUpload_Login(connection, {c.user, c.password}, userId, uploadId, 0,
+                                     QStringLiteral("<Project/>")));
+        ASSERT_EQ(env.prompts.messages().size(), 1);
+        const QString box = env.prompts.messages()[0];
+        EXPECT_TRUE(box.contains(QStringLiteral("Upload: Login")));
+        EXPECT_TRUE(box.contains(c.field));
+        EXPECT_TRUE(box.contains(c.shown));
+        if (!c.hidden.isEmpty()) {
+            EXPECT_FALSE(box.contains(c.hidden)) << "no part of a password is shown";
+        }
+        EXPECT_FALSE(box.contains(QStringLiteral("tajne")));
+    }
     EXPECT_TRUE(server.requests().empty());
-    ASSERT_EQ(env.prompts.messages().size(), 1);
-    EXPECT_TRUE(env.prompts.messages()[0].contains(QStringLiteral("Upload: Login")));
-    EXPECT_TRUE(env.prompts.messages()[0].contains(QStringLiteral("\"Username\"")));
-    EXPECT_TRUE(env.prompts.messages()[0].contains(QStringLiteral("Ł")));
 }
 
 using SendGallery = ProtocolTest;
