@@ -8,6 +8,7 @@
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "publish/UploadStarter.h"
 #include "shell/EcwViewWidget.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellHost.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     subsystems.chooser = &chooser;
     frmStitchJoiner joiner(services, host, subsystems.preview);
     subsystems.joiner = &joiner;
+    UploadStarter upload(services, host);
+    subsystems.upload = &upload;
     context.makeEcwView = [](QWidget* parent) -> std::unique_ptr<EcwViewControl> {
         return std::make_unique<EcwViewWidget>(parent);
     };

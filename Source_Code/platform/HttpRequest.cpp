@@ -220,10 +220,14 @@ QString decodeReply(CURL* h, const QByteArray& body) {
     return Windows1252::decode(body);
 }
 
-QByteArray encodeOrThrow(const QString& text, const QString& what) {
+QByteArray encodeOrThrow(const QString& text, const QString& what, bool secret = false) {
     const Windows1252::Encoded e = Windows1252::encode(text);
     if (!e.ok())
-        throw Error(kSource, QStringLiteral("%1 holds the character \"%2\", which cannot be sent "
+        throw Error(kSource,
+                    secret ? QStringLiteral("%1 holds a character that cannot be sent to the "
+                                            "server (Windows-1252).")
+                                 .arg(what)
+                           : QStringLiteral("%1 holds the character \"%2\", which cannot be sent "
                                             "to the server (Windows-1252).")
                                  .arg(what, QString(text.at(e.unencodable))));
     return e.bytes;
@@ -267,9 +271,9 @@ HttpRequest::~HttpRequest() {
     *alive_ = false;
 }
 
-void HttpRequest::AddFormElement(const QString& name, const QString& value) {
+void HttpRequest::AddFormElement(const QString& name, const QString& value, bool secret) {
     const QString what = QStringLiteral("The field \"%1\"").arg(name);
-    fields_.push_back({encodeOrThrow(name, what), encodeOrThrow(value, what)});
+    fields_.push_back({encodeOrThrow(name, what), encodeOrThrow(value, what, secret)});
 }
 
 void HttpRequest::AddFile(const QString& path, const QString& partName) {
@@ -378,6 +382,7 @@ bool HttpRequest::Start() {
     CurlHandle handle = newHandle(url, limits_, t);
     CURL* h = handle.get();
     setLong(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    setLong(h, CURLOPT_UPLOAD_BUFFERSIZE, 512 * 1024);
     if (encoding_ == Encoding::Multipart) {
         mime.reset(curl_mime_init(h));
         for (const Field& f : fields_) {

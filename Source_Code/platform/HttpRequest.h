@@ -105,8 +105,9 @@ public:
 
     // Appends a field. Throws platform::Error, and adds nothing, when the name or the value
     // holds a character that Windows-1252 cannot hold; the description names the field and the
-    // character, never the value.
-    void AddFormElement(const QString& name, const QString& value);
+    // character, never the value, and for a `secret` value (a password) not the character
+    // either.
+    void AddFormElement(const QString& name, const QString& value, bool secret = false);
     // Sets the one file part: the file at `path` under the part name `partName`, sent with
     // `path` itself as its file name and the content type registered for its extension
     // (application/octet-stream when none is). Needs Encoding::Multipart by the time Start

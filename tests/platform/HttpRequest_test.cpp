@@ -157,14 +157,25 @@ TEST(HttpRequest, UrlEncodedPostSendsTheFieldsInOrderInWindows1252OverHttp10) {
 TEST(HttpRequest, ACharacterOutsideWindows1252IsRefusedBeforeAnythingIsSent) {
     HttpRequest request;
     request.AddFormElement(QStringLiteral("Username"), QStringLiteral("ok"));
-    try {
-        request.AddFormElement(QStringLiteral("Password"), QStringLiteral("secret\u0142"));
-        FAIL() << "no error";
-    } catch (const platform::Error& e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("\"Password\"")));
-        EXPECT_TRUE(e.description().contains(QStringLiteral("\u0142")));
-        EXPECT_FALSE(e.description().contains(QStringLiteral("secret")))
-            << "the value itself is never named";
+    const struct {
+        const char* field;
+        QString value;
+        QString refused;
+        bool secret;
+    } cases[] = {
+        {"Username", QStringLiteral("Łukasz"), QStringLiteral("Ł"), false},
+        {"Password", QStringLiteral("secret\u0142"), QStringLiteral("\u0142"), true},
+    };
+    for (const auto& c : cases) {
+        try {
+            request.AddFormElement(QString::fromUtf8(c.field), c.value, c.secret);
+            ADD_FAILURE() << "no error for " << c.field;
+        } catch (const platform::Error& e) {
+            const QString d = e.description();
+            EXPECT_TRUE(d.contains(QStringLiteral("\"%1\"").arg(c.field))) << d.toStdString();
+            EXPECT_FALSE(d.contains(c.value.left(3))) << "the value itself is never named";
+            EXPECT_EQ(d.contains(c.refused), !c.secret) << d.toStdString();
+        }
     }
     LocalHttpServer server;
     server.answer(QStringLiteral("/a"), Reply::text("ok"));
