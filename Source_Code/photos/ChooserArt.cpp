@@ -1,5 +1,7 @@
 #include "photos/ChooserArt.h"
 
+#include "platform/ButtonPictures.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,15 +17,9 @@ const QColor Blue(30, 80, 220);
 const QColor Yellow(245, 210, 20);
 const QColor Outline(60, 60, 60);
 
-QPixmap transparentPixmap(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 // A thick arrow across the middle of a square of side s; `right` gives its direction.
 QPixmap arrow(int size, const QColor& colour, bool right) {
-    QPixmap pixmap = transparentPixmap(size);
+    QPixmap pixmap = TransparentPixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -42,7 +38,7 @@ QPixmap arrow(int size, const QColor& colour, bool right) {
 } // namespace
 
 QPixmap PhotoIcon(int size) {
-    QPixmap pixmap = transparentPixmap(size);
+    QPixmap pixmap = TransparentPixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -70,7 +66,7 @@ QPixmap PhotoIcon(int size) {
 }
 
 QPixmap FolderIcon(int size, bool open) {
-    QPixmap pixmap = transparentPixmap(size);
+    QPixmap pixmap = TransparentPixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -105,41 +101,8 @@ QPixmap RemovePicture(int size) {
     return arrow(size, Red, false);
 }
 
-QPixmap OkPicture(int size) {
-    QPixmap pixmap = transparentPixmap(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = size;
-    QPainterPath tick;
-    tick.moveTo(s * 0.16, s * 0.52);
-    tick.lineTo(s * 0.40, s * 0.76);
-    tick.lineTo(s * 0.86, s * 0.24);
-    p.setPen(QPen(Green.darker(150), s * 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
-    p.setPen(QPen(Green, s * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
-    return pixmap;
-}
-
-QPixmap CancelPicture(int size) {
-    QPixmap pixmap = transparentPixmap(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = size;
-    QPainterPath cross;
-    cross.moveTo(s * 0.22, s * 0.22);
-    cross.lineTo(s * 0.78, s * 0.78);
-    cross.moveTo(s * 0.78, s * 0.22);
-    cross.lineTo(s * 0.22, s * 0.78);
-    p.setPen(QPen(Red.darker(150), s * 0.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawPath(cross);
-    p.setPen(QPen(Red, s * 0.13, Qt::SolidLine, Qt::RoundCap));
-    p.drawPath(cross);
-    return pixmap;
-}
-
 QPixmap DriveIcon(int size) {
-    QPixmap pixmap = transparentPixmap(size);
+    QPixmap pixmap = TransparentPixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -158,7 +121,7 @@ QPixmap DriveIcon(int size) {
 }
 
 QPixmap HomeIcon(int size) {
-    QPixmap pixmap = transparentPixmap(size);
+    QPixmap pixmap = TransparentPixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;

@@ -18,9 +18,8 @@ QPixmap FolderIcon(int size, bool open);
 QPixmap DriveIcon(int size);
 QPixmap HomeIcon(int size);
 
-// The pictures of the chooser's buttons: a green arrow to the right (select the photo), a red
-// arrow to the left (remove it), a green tick (OK) and a red cross (Cancel).
+// The pictures of the chooser's Select and Remove buttons: a green arrow to the right (select the
+// photo) and a red arrow to the left (remove it). OK and Cancel take the shared button pictures
+// (platform/ButtonPictures.h).
 QPixmap AddPicture(int size);
 QPixmap RemovePicture(int size);
-QPixmap OkPicture(int size);
-QPixmap CancelPicture(int size);

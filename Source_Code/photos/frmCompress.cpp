@@ -17,6 +17,7 @@
 #include "photos/UpDown.h"
 #include "photos/WindowFont.h"
 #include "photos/frmSelectImageType.h"
+#include "platform/ButtonPictures.h"
 #include "platform/Error.h"
 #include "platform/ImgX.h"
 #include "platform/Prompts.h"

@@ -1,5 +1,7 @@
 #include "photos/frmStitchArtwork.h"
 
+#include "platform/ButtonPictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -10,12 +12,6 @@
 namespace {
 
 const QColor kOutline(40, 40, 40);
-
-QPixmap transparentPixmap(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
 
 QPainterPath roundedRect(double x, double y, double w, double h, double r) {
     QPainterPath p;
@@ -240,7 +236,7 @@ void drawPicture(QPainter& p, int index) {
 }
 
 QPixmap drawHand(bool closed) {
-    QPixmap pixmap = transparentPixmap(32);
+    QPixmap pixmap = TransparentPixmap(32);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -291,7 +287,7 @@ QPixmap StitchToolbarPicture(int index, int size) {
     default:
         return QPixmap();
     }
-    QPixmap pixmap = transparentPixmap(size);
+    QPixmap pixmap = TransparentPixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

@@ -1,5 +1,7 @@
 #include "publish/UploadPictures.h"
 
+#include "platform/ButtonPictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -7,18 +9,8 @@
 #include <QRadialGradient>
 #include <algorithm>
 
-namespace {
-
-QPixmap transparentPixmap(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-} // namespace
-
 QPixmap UploadPicture(int size) {
-    QPixmap pixmap = transparentPixmap(size);
+    QPixmap pixmap = TransparentPixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -50,25 +42,5 @@ QPixmap UploadPicture(int size) {
     p.setPen(QPen(QColor(20, 100, 30), std::max(1.0, s * 0.025)));
     p.setBrush(QColor(60, 190, 70));
     p.drawPolygon(arrow);
-    return pixmap;
-}
-
-QPixmap CancelPicture(int size) {
-    QPixmap pixmap = transparentPixmap(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = size;
-    const QRectF disc(s * 0.08, s * 0.08, s * 0.84, s * 0.84);
-    QRadialGradient shade(disc.center() - QPointF(s * 0.12, s * 0.12), disc.width() * 0.7);
-    shade.setColorAt(0, QColor(255, 110, 100));
-    shade.setColorAt(1, QColor(190, 20, 20));
-    p.setPen(QPen(QColor(120, 10, 10), std::max(1.0, s * 0.03)));
-    p.setBrush(shade);
-    p.drawEllipse(disc);
-    p.setPen(QPen(Qt::white, std::max(2.0, s * 0.12), Qt::SolidLine, Qt::RoundCap));
-    const double a = s * 0.33;
-    const double b = s * 0.67;
-    p.drawLine(QPointF(a, a), QPointF(b, b));
-    p.drawLine(QPointF(a, b), QPointF(b, a));
     return pixmap;
 }

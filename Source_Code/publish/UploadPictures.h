@@ -2,11 +2,7 @@
 
 #include <QPixmap>
 
-// The pictures of the upload window's two buttons, drawn at any size on a transparent
-// background.
-
-// Upload: a blue globe with a green arrow rising from it.
+// The picture of the upload window's Upload button, drawn at any size on a transparent
+// background: a blue globe with a green arrow rising from it. Cancel takes the shared button
+// picture (platform/ButtonPictures.h).
 QPixmap UploadPicture(int size);
-
-// Cancel: a red disc with a white cross.
-QPixmap CancelPicture(int size);

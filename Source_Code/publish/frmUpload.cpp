@@ -5,6 +5,7 @@
 #include "model/modOvoCreator_CleanName.h"
 #include "model/modRegistry.h"
 #include "model/wizStrings.h"
+#include "platform/ButtonPictures.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
