@@ -1,11 +1,13 @@
 // Pelorix Roamcraft: the program's entry. Builds the platform services and hands over to the
 // start-up module.
 #include "model/frmPleaseWait.h"
+#include "photos/TourPreview.h"
 #include "platform/HelpViewer.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/WebEngineSetup.h"
 #include "shell/EcwViewWidget.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellHost.h"
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 int main(int argc, char** argv) {
+    platform::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelorix-roamcraft"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pelorix Roamcraft"));
@@ -34,6 +37,8 @@ int main(int argc, char** argv) {
     ShellContext context(services, subsystems);
     // The windows of the photos and publish libraries reach the main window through it.
     ShellHost host(context);
+    TourPreview preview(*settings, host);
+    subsystems.preview = &preview;
     context.makeEcwView = [](QWidget* parent) -> std::unique_ptr<EcwViewControl> {
         return std::make_unique<EcwViewWidget>(parent);
     };
