@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/WebEngineSetup.h"
+#include "publish/OnlineUpdate.h"
 #include "shell/EcwViewWidget.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellHost.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     ShellHost host(context);
     TourPreview preview(*settings, host);
     subsystems.preview = &preview;
+    // The update window records the date with the same clock as the Monday offer at start-up.
+    OnlineUpdate update(services, host, [&context] { return context.today(); });
+    subsystems.update = &update;
     context.makeEcwView = [](QWidget* parent) -> std::unique_ptr<EcwViewControl> {
         return std::make_unique<EcwViewWidget>(parent);
     };
