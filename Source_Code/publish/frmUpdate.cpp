@@ -97,12 +97,14 @@ frmUpdate::frmUpdate(platform::Services& services, PublishHost& host, std::funct
 
     dlProgress = new DownloadProgress(step[2]);
     dlProgress->setObjectName(QStringLiteral("dlProgress"));
-    dlProgress->setGeometry(px(360), px(120), px(3975), px(735));
+    dlProgress->setGeometry(px(360), px(90), px(3975), px(555));
     dlMessage = new QLabel(QStringLiteral("."), step[2]);
     dlMessage->setObjectName(QStringLiteral("dlMessage"));
-    // The server's message is shown as it stands, never as markup.
+    // The server's message is shown as it stands, never as markup, on up to two lines.
     dlMessage->setTextFormat(Qt::PlainText);
-    dlMessage->setGeometry(px(240), px(840), px(4215), px(255));
+    dlMessage->setWordWrap(true);
+    dlMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    dlMessage->setGeometry(px(360), px(660), px(3975), px(435));
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
