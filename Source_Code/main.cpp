@@ -14,6 +14,7 @@
 #include "shell/ShellHost.h"
 #include "shell/Subsystems.h"
 #include "shell/frmDocument.h"
+#include "shell/frmWizard.h"
 #include "shell/modOvoCreator.h"
 
 #include <QApplication>
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
     frmPleaseWait progress(prompts);
     platform::Services services{prompts, *settings, runner, progress};
     platform::HelpViewer help;
+    frmWizardStarter wizard;
     Subsystems subsystems;
+    subsystems.wizard = &wizard;
     subsystems.help = &help;
     ShellContext context(services, subsystems);
     // The windows of the photos and publish libraries reach the main window through it.
