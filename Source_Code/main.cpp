@@ -3,11 +3,14 @@
 #include "model/frmPleaseWait.h"
 #include "photos/ChooseImages.h"
 #include "photos/frmStitchJoiner.h"
+#include "photos/TourPreview.h"
 #include "platform/HelpViewer.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/WebEngineSetup.h"
+#include "publish/OnlineUpdate.h"
 #include "publish/UploadStarter.h"
 #include "shell/EcwViewWidget.h"
 #include "shell/ShellContext.h"
@@ -21,6 +24,7 @@
 #include <QStringList>
 
 int main(int argc, char** argv) {
+    platform::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelorix-roamcraft"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pelorix Roamcraft"));
@@ -40,6 +44,11 @@ int main(int argc, char** argv) {
     ShellContext context(services, subsystems);
     // The windows of the photos and publish libraries reach the main window through it.
     ShellHost host(context);
+    TourPreview preview(*settings, host);
+    subsystems.preview = &preview;
+    // The update window records the date with the same clock as the Monday offer at start-up.
+    OnlineUpdate update(services, host, [&context] { return context.today(); });
+    subsystems.update = &update;
     ChooseImages chooser(services, host);
     subsystems.chooser = &chooser;
     frmStitchJoiner joiner(services, host, subsystems.preview);

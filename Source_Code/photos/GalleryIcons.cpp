@@ -8,8 +8,6 @@
 #include <QPolygonF>
 #include <cmath>
 
-namespace {} // namespace
-
 QPixmap TourIcon(int size, const QColor& ring) {
     QPixmap pixmap = TransparentPixmap(size);
     QPainter p(&pixmap);

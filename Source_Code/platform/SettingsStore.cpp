@@ -397,7 +397,11 @@ int SettingsStore::Key::queryValue(const QString& name, Value& out) const {
             return SettingsStatus::StoreFailed;
         }
     }
-    if (const MachineKey* key = s.machineKey(fold(path_))) {
+    return queryMachineValue(name, out);
+}
+
+int SettingsStore::Key::queryMachineValue(const QString& name, Value& out) const {
+    if (const MachineKey* key = store_->machineKey(fold(path_))) {
         const QString wanted = fold(name);
         for (const Value& v : key->values) {
             if (fold(v.name) == wanted) {

@@ -61,6 +61,9 @@ public:
         int setValue(const QString& name, int type, const QByteArray& data);
         // Finds the value (user layer, then machine layer); a SettingsStatus code.
         int queryValue(const QString& name, Value& out) const;
+        // Finds the value in the machine layer only, whatever the user layer holds: for values
+        // that only an installation may set. A SettingsStatus code.
+        int queryMachineValue(const QString& name, Value& out) const;
         // The key's values in enumeration order: the machine layer's in file order, each
         // replaced in place by a user value of the same name, then the user layer's others in
         // the order they were first written. Empty when the user database cannot be read.

@@ -64,6 +64,15 @@ QString TempFiles::createFile(const QString& extension) {
                 QStringLiteral("Cannot create a temporary file in %1").arg(dir));
 }
 
+QString TempFiles::createFolder() {
+    QByteArray pattern = QFile::encodeName(folder()) + "/RCXXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw Error(QStringLiteral("TempFiles"),
+                    QStringLiteral("Cannot make a folder in %1: %2")
+                        .arg(folder(), QString::fromLocal8Bit(std::strerror(errno))));
+    return QFile::decodeName(pattern);
+}
+
 QString TempFiles::reserveName(const QString& extension) {
     const QString dir = folder();
     for (;;) {

@@ -17,6 +17,9 @@ public:
     // A unique path in the folder that does not exist yet and is not created, for an outside
     // program that must make the file itself.
     static QString reserveName(const QString& extension);
+    // Creates a new empty folder "<folder>/<unique>" exclusively, mode 0700, and returns its path
+    // (without a separator at the end). Throws platform::Error when no folder can be made.
+    static QString createFolder();
 };
 
 } // namespace platform

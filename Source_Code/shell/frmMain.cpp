@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "model/modCommon.h"
+#include "model/modOvoCreator_UpdateCheckDate.h"
 #include "model/modRegistry.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"

@@ -12,8 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDate>
-#include <QLocale>
 #include <QLockFile>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -121,8 +119,4 @@ void modOvoCreator_ShowTreeMenu(frmMain& main, const QPoint& pos) {
                                             platform::Answer::Ok});
     }
     main.mnuPopup->popup(tree.viewport()->mapToGlobal(pos));
-}
-
-QString modOvoCreator_UpdateCheckDate(const QDate& date) {
-    return QLocale().toString(date, QStringLiteral("ddMMMyyyy"));
 }

@@ -5,7 +5,6 @@
 class frmMain;
 class QPoint;
 struct ShellContext;
-class QDate;
 
 // Set while the creation wizard runs (the wizard sets and clears it). Every tool-bar state
 // keeps the Wizard button disabled while it is set.
@@ -25,7 +24,3 @@ void modOvoCreator_NewProject(frmMain& main);
 // Shows the tree pop-up menu of the active child for the node at pos (tree viewport
 // coordinates), without blocking. Errors reach the caller.
 void modOvoCreator_ShowTreeMenu(frmMain& main, const QPoint& pos);
-
-// The date written to UpdateCheck: two-digit day, the month's abbreviated name in the user's
-// locale, four-digit year ("07Dec2026").
-QString modOvoCreator_UpdateCheckDate(const QDate& date);

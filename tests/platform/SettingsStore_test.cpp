@@ -111,6 +111,12 @@ TEST(SettingsStore, MachineLayerUnderTheUserLayer) {
     // Keys above a section exist in the machine layer.
     EXPECT_TRUE(env.settings.openKey(QStringLiteral("SOFTWARE\\Earth Resource Mapping")));
     EXPECT_EQ(testsupport::readFile(env.machineLayer), before);
+
+    // The machine layer alone: the user's value of the same name is passed over, and a value
+    // only the user layer holds is not found.
+    ASSERT_EQ(servers->queryMachineValue(QStringLiteral("one"), v), SettingsStatus::Success);
+    EXPECT_EQ(v.data, (sz("up1.example")));
+    EXPECT_EQ(servers->queryMachineValue(QStringLiteral("three"), v), SettingsStatus::NotFound);
 }
 
 TEST(SettingsStore, DamagedDatabaseIsKeptAsideAndAFreshOneUsed) {

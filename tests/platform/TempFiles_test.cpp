@@ -59,3 +59,15 @@ TEST(TempFiles, ReserveNameGivesAnUnusedPathWithoutCreatingIt) {
         EXPECT_FALSE(QFileInfo::exists(path));
     }
 }
+
+TEST(TempFiles, CreateFolderMakesANewPrivateFolderEachTime) {
+    const QString a = TempFiles::createFolder();
+    const QString b = TempFiles::createFolder();
+    EXPECT_NE(a, b);
+    for (const QString& folder : {a, b}) {
+        EXPECT_EQ(QFileInfo(folder).path(), TempFiles::folder());
+        EXPECT_TRUE(S_ISDIR(modeOf(folder)));
+        EXPECT_EQ(modeOf(folder) & 0777, 0700u);
+        EXPECT_TRUE(QDir(folder).isEmpty());
+    }
+}

@@ -1,4 +1,5 @@
 #include "ShellFixtures.h"
+#include "model/modOvoCreator_UpdateCheckDate.h"
 #include "model/wizStrings.h"
 #include "shell/frmMain.h"
 #include "shell/frmTitle.h"

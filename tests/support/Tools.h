@@ -6,10 +6,11 @@
 namespace testsupport {
 
 // What a finished outside program left: its exit code (-1 when it crashed or did not finish in
-// time) and everything it wrote on standard error.
+// time), everything it wrote on standard error and on standard output.
 struct ToolRun {
     int exitCode = -1;
     QString errors;
+    QString output;
 };
 
 // Runs `program` with `arguments` (no shell) and waits at most `timeoutMs` milliseconds
