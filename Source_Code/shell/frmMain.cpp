@@ -12,6 +12,7 @@
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
 #include "shell/ToolbarButtons.h"
+#include "shell/ToolbarIcons.h"
 #include "shell/frmTitle.h"
 #include "shell/modOvoCreator.h"
 #include "shell/modOvoCreator_SetToolbarState.h"
@@ -23,7 +24,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <cmath>
 #include <limits>
@@ -51,25 +51,24 @@ private:
 struct ButtonDesign {
     const char* caption;
     const char* toolTip;
-    QStyle::StandardPixmap icon;
 };
 
 // Index 1 to 14; separators at 5 and 10.
 const ButtonDesign kButtons[] = {
-    {"New", "Start new project.", QStyle::SP_FileIcon},
-    {" Wizard ", "Start the OvoCreator Wizard", QStyle::SP_FileDialogStart},
-    {"Open ", "Open existing project.", QStyle::SP_DialogOpenButton},
-    {"Save", "Save current project.", QStyle::SP_DialogSaveButton},
-    {nullptr, nullptr, QStyle::SP_CustomBase},
-    {"Upload", "Upload files to Internet.", QStyle::SP_ArrowUp},
-    {"Create", "Add a Gallery/Virtual Tour", QStyle::SP_FileDialogNewFolder},
-    {"Edit", "Edit this Gallery/Virtual Tour", QStyle::SP_FileDialogContentsView},
-    {"Delete", "Delete this Gallery/Virtual Tour", QStyle::SP_TrashIcon},
-    {nullptr, nullptr, QStyle::SP_CustomBase},
-    {"Zoom", "Zoom the selected image.", QStyle::SP_ArrowDown},
-    {"Move", "Move the selected image.", QStyle::SP_ArrowRight},
-    {"Reset", "Fit Gallery to window", QStyle::SP_BrowserReload},
-    {"Preview", "Preview your Virtual Tour", QStyle::SP_MediaPlay},
+    {"New", "Start new project."},
+    {" Wizard ", "Start the OvoCreator Wizard"},
+    {"Open ", "Open existing project."},
+    {"Save", "Save current project."},
+    {nullptr, nullptr},
+    {"Upload", "Upload files to Internet."},
+    {"Create", "Add a Gallery/Virtual Tour"},
+    {"Edit", "Edit this Gallery/Virtual Tour"},
+    {"Delete", "Delete this Gallery/Virtual Tour"},
+    {nullptr, nullptr},
+    {"Zoom", "Zoom the selected image."},
+    {"Move", "Move the selected image."},
+    {"Reset", "Fit Gallery to window"},
+    {"Preview", "Preview your Virtual Tour"},
 };
 
 // A text converted to a 16-bit whole number as the system converts it: rounded half to even,
@@ -179,6 +178,7 @@ void frmMain::buildToolbar() {
     ctlToolbar->setObjectName(QStringLiteral("ctlToolbar"));
     ctlToolbar->setMovable(false);
     ctlToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ctlToolbar->setIconSize(QSize(ToolbarIconSize, ToolbarIconSize));
     // 780 twips high.
     ctlToolbar->setMinimumHeight(52);
     int index = 1;
@@ -187,8 +187,7 @@ void frmMain::buildToolbar() {
         if (!b.caption) {
             action = ctlToolbar->addSeparator();
         } else {
-            action = ctlToolbar->addAction(style()->standardIcon(b.icon),
-                                           QString::fromLatin1(b.caption));
+            action = ctlToolbar->addAction(ToolbarIcon(index), QString::fromLatin1(b.caption));
             action->setToolTip(QString::fromLatin1(b.toolTip));
             connect(action, &QAction::triggered, this, [this, index] { ClickToolbar(index); });
         }

@@ -4,6 +4,7 @@
 #include "model/wizStrings.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
+#include "shell/AppIcon.h"
 #include "shell/DocumentTree.h"
 #include "shell/ProjectWindow.h"
 #include "shell/ShellContext.h"
@@ -43,6 +44,11 @@ int modOvoCreator_Main(const QString& commandLine, ShellContext& context) {
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0))
         return 0;
+
+    // Every window shows the program's own icon; the desktop finds the program's entry (and
+    // the same icon) under this name.
+    QApplication::setWindowIcon(AppIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelorix-roamcraft"));
 
     frmMain main(context);
     QObject::connect(&main, &frmMain::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);

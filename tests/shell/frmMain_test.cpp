@@ -1,6 +1,8 @@
 #include "ShellFixtures.h"
 #include "model/wizStrings.h"
 #include "platform/HelpViewer.h"
+#include "shell/AppIcon.h"
+#include "shell/ToolbarIcons.h"
 #include "shell/frmMain.h"
 #include "shell/frmTitle.h"
 #include "shell/modOvoCreator.h"
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using platform::ScriptedPrompts;
@@ -229,6 +232,39 @@ TEST_F(Dispatcher, HelpContentsAndTechSupport) {
     EXPECT_EQ(env.prompts.shown()[0].message.text, "The help page is missing.");
     EXPECT_EQ(env.prompts.shown()[0].message.buttons, platform::Buttons::Ok);
     EXPECT_EQ(env.prompts.shown()[0].message.title, "Pelorix Roamcraft");
+}
+
+} // namespace
+
+namespace {
+
+// The share of a picture's pixels that are not transparent.
+double covered(const QImage& image) {
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            opaque += qAlpha(image.pixel(x, y)) > 0;
+    return double(opaque) / (image.width() * image.height());
+}
+
+TEST_F(Dispatcher, ToolbarPicturesShareOneSizeAndEachIsItsOwn) {
+    QToolBar* bar = main.findChild<QToolBar*>(QStringLiteral("ctlToolbar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->iconSize(), QSize(ToolbarIconSize, ToolbarIconSize));
+    QList<QImage> seen;
+    for (int index = 1; index <= 14; ++index) {
+        if (index == 5 || index == 10)
+            continue;
+        const QIcon icon = main.ToolButton(index)->icon();
+        EXPECT_TRUE(icon.availableSizes().contains(bar->iconSize())) << index;
+        const QImage image = icon.pixmap(bar->iconSize()).toImage();
+        // A real picture that fills a fair part of the button, like every other one.
+        EXPECT_GT(covered(image), 0.2) << index;
+        EXPECT_FALSE(seen.contains(image)) << index;
+        seen << image;
+    }
+    for (int size : {16, 32, 256})
+        EXPECT_GT(covered(AppIconImage(size)), 0.8) << size;
 }
 
 } // namespace
