@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <unistd.h>
 
@@ -36,13 +37,27 @@ QString uniqueName(const QString& extension) {
            extension;
 }
 
+std::mutex folderMutex;
+// The folder while it exists; empty before it is made and after removeAll.
+QString madeFolder;
+
 } // namespace
 
 QString TempFiles::folder() {
-    static std::once_flag once;
-    static QString path;
-    std::call_once(once, [] { path = makeFolder(); });
-    return path;
+    const std::lock_guard<std::mutex> lock(folderMutex);
+    if (madeFolder.isEmpty())
+        madeFolder = makeFolder();
+    return madeFolder;
+}
+
+void TempFiles::removeAll() {
+    const std::lock_guard<std::mutex> lock(folderMutex);
+    if (madeFolder.isEmpty())
+        return;
+    // remove_all removes links themselves, never what they point to.
+    std::error_code ec;
+    std::filesystem::remove_all(QFile::encodeName(madeFolder).toStdString(), ec);
+    madeFolder.clear();
 }
 
 QString TempFiles::createFile(const QString& extension) {

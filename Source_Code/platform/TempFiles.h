@@ -5,7 +5,8 @@
 namespace platform {
 
 // The program's temporary files live in one private folder of the user (mode 0700, made once
-// per process under the system's temporary folder), never in the shared folder itself.
+// per process under the system's temporary folder), never in the shared folder itself. Every
+// member may be called from any thread.
 class TempFiles {
 public:
     // The private folder, made on first use; ends without a separator.
@@ -17,6 +18,10 @@ public:
     // A unique path in the folder that does not exist yet and is not created, for an outside
     // program that must make the file itself.
     static QString reserveName(const QString& extension);
+    // Removes the folder with everything in it, if it was made; the program calls it as it
+    // ends. Nothing in it is meant to outlive the program: a saved project keeps its outputs
+    // in its own folder. A later use of the other members makes a new folder.
+    static void removeAll();
 };
 
 } // namespace platform

@@ -195,18 +195,26 @@ bool frmDocument::LoadFromFile(const QString& theFilename) {
     ShowFirst();
     setWindowTitle(Wizard_->Filename());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->showMaximized();
+        showMaximizedIn(*sub);
     show();
     return true;
 }
 
 void frmDocument::Activate() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->showMaximized();
+        showMaximizedIn(*sub);
         main_.mdiArea().setActiveSubWindow(sub);
     }
     show();
     Form_Activate();
+}
+
+void frmDocument::showMaximizedIn(QMdiSubWindow& sub) {
+    // The window opens maximized; the size it is given first is the one it comes back to when
+    // the user restores it.
+    if (!sub.isVisible() && !sub.isMaximized())
+        sub.resize(DocumentLayout::NormalSize(main_.mdiArea().viewport()->size()));
+    sub.showMaximized();
 }
 
 void frmDocument::Form_Activate() {
@@ -236,6 +244,10 @@ void frmDocument::Filename(const QString& sNewFilename) {
 
 QString frmDocument::DefaultFilename() const {
     return Wizard_->DefaultFilename();
+}
+
+QString frmDocument::Directory() const {
+    return Wizard_->Directory();
 }
 
 QImage frmDocument::ctl360Picture() const {

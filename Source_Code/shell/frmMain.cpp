@@ -13,6 +13,7 @@
 #include "shell/Subsystems.h"
 #include "shell/ToolbarButtons.h"
 #include "shell/ToolbarIcons.h"
+#include "shell/WindowPlacement.h"
 #include "shell/frmTitle.h"
 #include "shell/modOvoCreator.h"
 #include "shell/modOvoCreator_SetToolbarState.h"
@@ -20,9 +21,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <cmath>
@@ -99,8 +102,6 @@ frmMain::frmMain(ShellContext& context, QWidget* parent)
     , context_(context)
     , buttons_(std::make_unique<ActionButtons>(*this)) {
     setWindowTitle(App_Title);
-    // 8910 x 7050 twips at (165, 555).
-    setGeometry(11, 37, 594, 470);
     setStyleSheet(QStringLiteral("QMdiArea { background: white; }"));
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(Qt::white);
@@ -210,6 +211,7 @@ void frmMain::SetToolbarState(int state) {
 }
 
 void frmMain::Form_Load() {
+    PlaceOnScreen();
     SetToolbarState(5);
     const QDate today = context_.today();
     if (today.dayOfWeek() == Qt::Monday &&
@@ -223,6 +225,21 @@ void frmMain::Form_Load() {
                                      QStringLiteral("InstallDir"))
                    .toString() +
                QStringLiteral("Roamcraft.hlp");
+}
+
+void frmMain::PlaceOnScreen() {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const WindowPlacement placement =
+        RestorePlacement(
+            modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey, PlacementValue)
+                .toString(),
+            screens)
+            .value_or(FirstPlacement(primary ? primary->availableGeometry() : QRect()));
+    setGeometry(placement.normal);
+    setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
 void frmMain::Start(const QString& commandLine) {
@@ -263,10 +280,18 @@ void frmMain::Start(const QString& commandLine) {
     }
 }
 
+QMdiSubWindow* frmMain::FrontSubWindow() const {
+    // The area gives no active window while the program is not the active application (a
+    // command from an assistive tool, say) and, at times, no current one either; the window
+    // last brought to the front is the one in front all the same.
+    if (QMdiSubWindow* current = mdi_->currentSubWindow())
+        return current;
+    const QList<QMdiSubWindow*> history = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    return history.isEmpty() ? nullptr : history.constLast();
+}
+
 ChildWindow& frmMain::ActiveChild() const {
-    QMdiSubWindow* sub = mdi_->currentSubWindow();
-    if (!sub)
-        sub = mdi_->activeSubWindow();
+    QMdiSubWindow* sub = FrontSubWindow();
     auto* child = sub ? dynamic_cast<ChildWindow*>(sub->widget()) : nullptr;
     if (!child)
         throw platform::Error(QStringLiteral("frmMain"),
@@ -283,9 +308,11 @@ QMdiSubWindow* frmMain::AddChild(QWidget* window) {
 bool frmMain::SaveAs(ChildWindow* child) {
     try {
         ChildWindow& c = child ? *child : ActiveChild();
-        ctlDialog.InitDir = modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey,
-                                                  QStringLiteral("SaveDir"))
-                                .toString();
+        ctlDialog.InitDir =
+            ProjectDialogFolder(modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey,
+                                                      QStringLiteral("SaveDir"))
+                                    .toString(),
+                                c.Directory(), UserDocumentsFolder());
         ctlDialog.DefaultExt = QStringLiteral("ovo");
         ctlDialog.DialogTitle = QStringLiteral("Save As");
         ctlDialog.Filter = App_Title + QStringLiteral(" Project (*.ovo)|*.ovo");
@@ -417,7 +444,7 @@ void frmMain::RefreshFileMenu() {
 
 void frmMain::fillWindowMenu() {
     mnuWindow->clear();
-    QMdiSubWindow* current = mdi_->currentSubWindow();
+    QMdiSubWindow* current = FrontSubWindow();
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         QAction* a = mnuWindow->addAction(sub->windowTitle(), this,
                                           [this, sub] { mdi_->setActiveSubWindow(sub); });
@@ -467,5 +494,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
         }
     }
     event->accept();
+    // The next run opens the window where the user left it.
+    modRegistry_WriteValue(context_.settings, modRegistry_PelorixKey, PlacementValue,
+                           FormatPlacement({normalGeometry(), isMaximized()}), 1);
     Q_EMIT Closed();
 }

@@ -1,8 +1,10 @@
 #include "platform/TempFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,4 +60,27 @@ TEST(TempFiles, ReserveNameGivesAnUnusedPathWithoutCreatingIt) {
         EXPECT_TRUE(path.endsWith(QLatin1String(".jpg")));
         EXPECT_FALSE(QFileInfo::exists(path));
     }
+}
+
+TEST(TempFiles, RemoveAllTakesTheFolderWithItsFilesButNothingALinkPointsTo) {
+    const QString folder = TempFiles::folder();
+    const QString photo = TempFiles::createFile(QStringLiteral(".jpg"));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("sub")));
+    QTemporaryDir outside;
+    const QString kept = outside.filePath(QStringLiteral("kept.ovo"));
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(kept, folder + QStringLiteral("/link.ovo")));
+    ASSERT_TRUE(QFile::link(outside.path(), folder + QStringLiteral("/sub/folder-link")));
+
+    TempFiles::removeAll();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(photo));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    TempFiles::removeAll(); // nothing left to remove
+
+    const QString next = TempFiles::folder();
+    EXPECT_NE(next, folder);
+    EXPECT_TRUE(QFileInfo(next).isDir());
 }

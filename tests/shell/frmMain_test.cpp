@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -82,6 +83,27 @@ TEST_F(Dispatcher, ACommandWithoutAChildShowsTheErrorBox) {
     ASSERT_EQ(env.prompts.messages().size(), 1);
     EXPECT_TRUE(env.prompts.messages()[0].startsWith(
         "Pelorix Roamcraft has encountered an error!\r\nMain: Clicktoolbar\r\n"));
+}
+
+TEST_F(Dispatcher, CommandsReachTheWindowInFrontWhenNoWindowIsActive) {
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.ClickToolbar(1);
+    main.ClickToolbar(1);
+    FakeChild& front = *env.made[1];
+    // As while an assistive tool works the menus and another program has the focus.
+    main.mdiArea().setActiveSubWindow(nullptr);
+    ASSERT_EQ(main.mdiArea().activeSubWindow(), nullptr);
+
+    env.prompts.reply("/home/agent/elm.ovo");
+    main.ClickToolbar(100);
+    EXPECT_TRUE(env.prompts.messages().isEmpty());
+    EXPECT_EQ(front.filename, "/home/agent/elm.ovo");
+    EXPECT_TRUE(env.made[0]->filename.isEmpty());
+    env.log.clear();
+    main.RefreshFileMenu();
+    main.ClickToolbar(8);
+    EXPECT_EQ(env.log, QStringList({"SetMenu 0", "GalleryEdit"}));
 }
 
 TEST_F(Dispatcher, UploadNeedsAReadyProject) {
