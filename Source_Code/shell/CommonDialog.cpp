@@ -14,7 +14,9 @@ platform::FileRequest request(const CommonDialog& d) {
     platform::FileRequest r;
     r.title = d.DialogTitle;
     r.filter = CommonDialog::QtFilter(d.Filter);
-    r.initialDir = d.InitDir;
+    // The dialog's own first folder is the user's documents folder, never the folder the
+    // program happened to be started from.
+    r.initialDir = d.InitDir.isEmpty() ? UserDocumentsFolder() : d.InitDir;
     r.fileName = d.FileName;
     r.defaultSuffix = d.DefaultExt.compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0
                           ? QString()

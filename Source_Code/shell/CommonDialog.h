@@ -17,7 +17,7 @@ public:
     QString DefaultExt; // without a dot ("ovo"); empty for none
     QString Filter;     // "Description (*.ext)|*.ext" pairs separated by "|"
     QString DialogTitle;
-    QString InitDir;
+    QString InitDir;  // empty: the user's documents folder
     QString FileName; // proposed name before showing; chosen path after; empty on Cancel
 
     // Show the dialog; afterwards FileName holds the chosen path, or the empty text when the
