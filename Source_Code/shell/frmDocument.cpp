@@ -16,6 +16,7 @@
 #include "shell/GalleryDisplayPlan.h"
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
+#include "shell/TreeIcons.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
 
@@ -82,19 +83,6 @@ struct BusyScope {
     }
     ~BusyScope() { --busy; }
 };
-
-QIcon nodeIcon(const QStyle& style, int image) {
-    switch (image) {
-    case 1:
-        return style.standardIcon(QStyle::SP_DirHomeIcon);
-    case 2:
-        return style.standardIcon(QStyle::SP_FileDialogContentsView);
-    case 3:
-        return style.standardIcon(QStyle::SP_BrowserReload);
-    default:
-        return style.standardIcon(QStyle::SP_FileIcon);
-    }
-}
 
 } // namespace
 
@@ -282,7 +270,7 @@ QTreeWidgetItem* frmDocument::addNode(QTreeWidgetItem* parent, const QString& ke
 
 void frmDocument::setNodeImage(QTreeWidgetItem* node, int image) {
     node->setData(0, DocumentTree::ImageRole, image);
-    node->setIcon(0, nodeIcon(*style(), image));
+    node->setIcon(0, TreeIcon(image));
 }
 
 QTreeWidgetItem* frmDocument::findNode(const QString& key) const {
