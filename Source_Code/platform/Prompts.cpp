@@ -124,14 +124,19 @@ QString chosenFile(OwnedDialog<QFileDialog>& dialog) {
 
 QtPrompts::Placement QtPrompts::placement() const {
     Placement place;
+    QWidget* topmost = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = w->windowType();
         if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
             (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool)) {
-            place.owner = w;
+            topmost = w;
             break;
         }
     }
+    // A window that ends itself as it closes (the title window when its time is up) would take
+    // the dialog with it; the dialog then only stays above others as that window does.
+    if (topmost && !topmost->testAttribute(Qt::WA_DeleteOnClose))
+        place.owner = topmost;
     if (!place.owner)
         place.owner = QApplication::activeModalWidget();
     if (!place.owner)
@@ -139,7 +144,8 @@ QtPrompts::Placement QtPrompts::placement() const {
     if (!place.owner)
         place.owner = parent_;
     place.onTop =
-        place.owner && place.owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        topmost ||
+        (place.owner && place.owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     return place;
 }
 

@@ -78,7 +78,9 @@ public:
     // Where a dialog shown now goes: over the program's visible window that stays above the
     // others (the progress window while a build runs; the first one found when there are
     // several), else over the modal dialog in use, else over the active window, else over the
-    // `parent` given at construction.
+    // `parent` given at construction. While such a window is on the screen the dialog stays
+    // above others too, also when it is not placed over it (a window that deletes itself as
+    // it closes is never made the owner).
     Placement placement() const;
 
 private:
