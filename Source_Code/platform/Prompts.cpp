@@ -86,9 +86,8 @@ Answer fromQt(int button, Buttons offered) {
     }
 }
 
-// A dialog made on the heap over its owner. The owner may go away while the dialog is open
-// (the progress window of a build that failed meanwhile), taking the dialog with it; the
-// guard then reads as null and the dialog counts as cancelled.
+// A dialog made on the heap over its owner. The owner may be deleted while the dialog is open,
+// taking the dialog with it; the guard then reads as null and the dialog counts as cancelled.
 template <typename Dialog>
 class OwnedDialog {
 public:
