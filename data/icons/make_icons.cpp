@@ -4,12 +4,10 @@
 #include "shell/AppIcon.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <icon folder>\n", argv[0]);
         return 2;
