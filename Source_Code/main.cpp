@@ -26,8 +26,9 @@
 int main(int argc, char** argv) {
     platform::prepareWebEngine();
     QApplication app(argc, argv);
+    // No display name: the window system would add it to every window's title, and each
+    // window's title is exactly its caption.
     QApplication::setApplicationName(QStringLiteral("pelorix-roamcraft"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pelorix Roamcraft"));
     QApplication::setApplicationVersion(QStringLiteral("1.1.12"));
 
     platform::QtPrompts prompts;

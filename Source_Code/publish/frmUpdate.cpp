@@ -295,7 +295,11 @@ bool frmUpdate::startInstaller() {
     const QString installer = updateFolder_ + InstallerName;
     QFile::setPermissions(installer,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return QProcess::startDetached(installer, {}, updateFolder_);
+    if (!QProcess::startDetached(installer, {}, updateFolder_))
+        return false;
+    // The installer runs on after the program has ended and reads its data file from here.
+    platform::TempFiles::keep(updateFolder_);
+    return true;
 }
 
 bool frmUpdate::fetch(const QString& path, const QString& file, qint64 textLimit,

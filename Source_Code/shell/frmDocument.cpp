@@ -16,6 +16,7 @@
 #include "shell/GalleryDisplayPlan.h"
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
+#include "shell/TreeIcons.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
 
@@ -82,19 +83,6 @@ struct BusyScope {
     }
     ~BusyScope() { --busy; }
 };
-
-QIcon nodeIcon(const QStyle& style, int image) {
-    switch (image) {
-    case 1:
-        return style.standardIcon(QStyle::SP_DirHomeIcon);
-    case 2:
-        return style.standardIcon(QStyle::SP_FileDialogContentsView);
-    case 3:
-        return style.standardIcon(QStyle::SP_BrowserReload);
-    default:
-        return style.standardIcon(QStyle::SP_FileIcon);
-    }
-}
 
 } // namespace
 
@@ -195,18 +183,26 @@ bool frmDocument::LoadFromFile(const QString& theFilename) {
     ShowFirst();
     setWindowTitle(Wizard_->Filename());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->showMaximized();
+        showMaximizedIn(*sub);
     show();
     return true;
 }
 
 void frmDocument::Activate() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->showMaximized();
+        showMaximizedIn(*sub);
         main_.mdiArea().setActiveSubWindow(sub);
     }
     show();
     Form_Activate();
+}
+
+void frmDocument::showMaximizedIn(QMdiSubWindow& sub) {
+    // The window opens maximized; the size it is given first is the one it comes back to when
+    // the user restores it.
+    if (!sub.isVisible() && !sub.isMaximized())
+        sub.resize(DocumentLayout::NormalSize(main_.mdiArea().viewport()->size()));
+    sub.showMaximized();
 }
 
 void frmDocument::Form_Activate() {
@@ -236,6 +232,10 @@ void frmDocument::Filename(const QString& sNewFilename) {
 
 QString frmDocument::DefaultFilename() const {
     return Wizard_->DefaultFilename();
+}
+
+QString frmDocument::Directory() const {
+    return Wizard_->Directory();
 }
 
 QImage frmDocument::ctl360Picture() const {
@@ -270,7 +270,7 @@ QTreeWidgetItem* frmDocument::addNode(QTreeWidgetItem* parent, const QString& ke
 
 void frmDocument::setNodeImage(QTreeWidgetItem* node, int image) {
     node->setData(0, DocumentTree::ImageRole, image);
-    node->setIcon(0, nodeIcon(*style(), image));
+    node->setIcon(0, TreeIcon(image));
 }
 
 QTreeWidgetItem* frmDocument::findNode(const QString& key) const {

@@ -4,6 +4,9 @@
 #include "model/wizStrings.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
+#include "platform/TempFiles.h"
+#include "shell/AppIcon.h"
+#include "shell/ChildWindow.h"
 #include "shell/DocumentTree.h"
 #include "shell/ProjectWindow.h"
 #include "shell/ShellContext.h"
@@ -13,8 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLockFile>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -42,19 +47,37 @@ int modOvoCreator_Main(const QString& commandLine, ShellContext& context) {
     if (!lock.tryLock(0))
         return 0;
 
+    // Every window shows the program's own icon; the desktop finds the program's entry (and
+    // the same icon) under this name.
+    QApplication::setWindowIcon(AppIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelorix-roamcraft"));
+
     frmMain main(context);
     QObject::connect(&main, &frmMain::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     main.Form_Load();
     frmTitle::StartUp(main, commandLine);
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // The working files (shrunk photos, the compressor's inputs, outputs of galleries never
+    // saved) go with the program: every project window has closed, saved or not, and a saved
+    // project keeps its outputs in its own folder.
+    platform::TempFiles::removeAll();
+    return result;
 }
 
 void modOvoCreator_OpenProject(frmMain& main, const QString& fileName) {
     CommonDialog& dialog = main.ctlDialog;
     if (fileName.isEmpty()) {
-        dialog.InitDir = modRegistry_ReadValue(main.context().settings, modRegistry_PelorixKey,
-                                               QStringLiteral("SaveDir"))
-                             .toString();
+        QString projectFolder;
+        try {
+            projectFolder = main.ActiveChild().Directory();
+        } catch (const std::exception&) {
+            // No project window: the documents folder.
+        }
+        dialog.InitDir = ProjectDialogFolder(modRegistry_ReadValue(main.context().settings,
+                                                                   modRegistry_PelorixKey,
+                                                                   QStringLiteral("SaveDir"))
+                                                 .toString(),
+                                             projectFolder, UserDocumentsFolder());
         dialog.FileName.clear();
         dialog.DefaultExt = QStringLiteral("ovo");
         dialog.Filter = QStringLiteral("Pelorix Project (*.ovo)|*.ovo");
@@ -67,6 +90,10 @@ void modOvoCreator_OpenProject(frmMain& main, const QString& fileName) {
     if (chosen.isEmpty())
         return;
     const int slot = main.Documents.NextSlot();
+    // The document area takes a window it was given as its current one, and when that closes
+    // it brings the next window by creation order to the front; after a failed open, the
+    // window the user had in front comes back instead.
+    const QPointer<QMdiSubWindow> front = main.FrontSubWindow();
     ProjectWindow& window = createWindow(main, slot);
     if (window.LoadFromFile(chosen)) {
         window.Index(slot);
@@ -79,6 +106,8 @@ void modOvoCreator_OpenProject(frmMain& main, const QString& fileName) {
             sub->close();
         else
             w->close();
+        if (front)
+            main.mdiArea().setActiveSubWindow(front);
     }
 }
 

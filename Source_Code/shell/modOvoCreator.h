@@ -11,8 +11,9 @@ struct ShellContext;
 inline bool WizardRunning = false;
 
 // The program's entry: ends at once (result 0) when another copy runs for this user; otherwise
-// shows the title window over the disabled main window and runs the event loop. commandLine is
-// the text after the program's own path (a project file), empty when none.
+// shows the title window over the disabled main window and runs the event loop, and when that
+// ends removes the program's private temporary folder. commandLine is the text after the
+// program's own path (a project file), empty when none.
 int modOvoCreator_Main(const QString& commandLine, ShellContext& context);
 
 // Opens a project file in a new project window. An empty name asks for one with the Open

@@ -135,6 +135,21 @@ TEST_F(ProjectFolder, RenamesAndMovesNeverLoseAnOutput) {
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+TEST_F(ProjectFolder, ADeletedLocationsOutputsAreMovedInAndItIsNotWritten) {
+    clsWizard project(services);
+    build(project);
+    project.Location(1)->Delete();
+
+    ASSERT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_TRUE(filesIn(path(QStringLiteral("tmp"))).isEmpty()) << "no output left behind";
+    EXPECT_EQ(read(stored(QStringLiteral("Lounge_ East.ecw"))), QByteArray(1000, 'z'));
+    EXPECT_EQ(read(stored(QStringLiteral("View.ecw"))), QByteArray(300, 't'));
+    EXPECT_EQ(project.Location(1)->gallery(1)->Source(),
+              stored(QStringLiteral("Lounge_ East.ecw")));
+    EXPECT_FALSE(read(path(QStringLiteral("work/Smith.ovo"))).contains("Location"));
+}
+
 TEST_F(ProjectFolder, TwoGalleriesOfOneNameKeepBothOutputs) {
     clsWizard project(services);
     build(project);

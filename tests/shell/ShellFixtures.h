@@ -78,6 +78,7 @@ public:
         filename = f;
     }
     QString DefaultFilename() const override { return QStringLiteral("12 Elm St.ovo"); }
+    QString Directory() const override { return directory; }
     bool SaveToFile(const QString&) override {
         log_ << QStringLiteral("SaveToFile");
         return saves;
@@ -108,6 +109,7 @@ public:
     bool uploadable = false;
     bool saves = true;
     QString filename;
+    QString directory;
     QImage picture;
     QString degrees;
     FakeView view;
