@@ -112,6 +112,6 @@ TEST(TempFiles, RemoveAllLeavesWhatWasKeptForAProgramThatRunsOn) {
     EXPECT_FALSE(QFileInfo::exists(photo));
     EXPECT_TRUE(QFileInfo::exists(data));
 
-    // What was kept is kept once: the next run's clean-up takes it.
+    // What the program leaves for the installer, the test removes itself.
     QDir(folder).removeRecursively();
 }
