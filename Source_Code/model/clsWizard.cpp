@@ -4,6 +4,7 @@
 #include "model/modelErrorBox.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 
 #include <QDomDocument>
@@ -11,7 +12,6 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <climits>
@@ -151,16 +151,11 @@ bool clsWizard::Save(const QString& theFilename) {
     if (content.startsWith('\n'))
         content.remove(0, 1);
 
-    // The old file is replaced only by a complete new one. Unbuffered, so that a write cut
-    // short (a full disk) shows in its count instead of passing unnoticed into the commit.
-    QSaveFile file(Directory_ + Filename_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(content) != content.size() || !file.commit()) {
-        showError(QStringLiteral("Save"),
-                  file.fileName() + QStringLiteral(": ") +
-                      (file.error() != QFileDevice::NoError
-                           ? file.errorString()
-                           : QStringLiteral("the project could not be written in full.")));
+    // The old file is replaced only by a complete new one.
+    try {
+        platform::SafeFile::writeAll(Directory_ + Filename_, content);
+    } catch (const platform::Error& e) {
+        showError(QStringLiteral("Save"), e.description());
         return false;
     }
     return true;
