@@ -48,6 +48,8 @@ public:
     // Moves the position to `offset` bytes from the start (for formats that fill in an index
     // after the data). Same failure rules as write().
     bool seek(qint64 offset) noexcept;
+    // The current position, in bytes from the start.
+    qint64 position() const { return position_; }
     // The first failure ("" while there is none), in the form of the thrown errors.
     const QString& error() const { return error_; }
 
