@@ -35,9 +35,10 @@ QString notRegular(const struct stat& st) {
                                : QStringLiteral("it is not a regular file");
 }
 
-// Throws unless `path` names a regular file or nothing. A symbolic link counts as what it
-// points to.
-void requireRegularOrNothing(const QString& path) {
+} // namespace
+
+// A symbolic link counts as what it points to.
+void SafeFile::requireReplaceable(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
         if (const QString why = notRegular(st); !why.isEmpty())
@@ -46,6 +47,8 @@ void requireRegularOrNothing(const QString& path) {
         throw writeError(path, systemText(errno));
     }
 }
+
+namespace {
 
 // The file a write to `path` replaces: the end of a chain of symbolic links, so that the link
 // stays a link; `path` itself otherwise (a dangling link is replaced by the file).
@@ -81,7 +84,7 @@ SafeFile::Calls& SafeFile::calls() {
 SafeFile::SafeFile(const QString& path, Flush flush)
     : target_(path)
     , flush_(flush) {
-    requireRegularOrNothing(path);
+    requireReplaceable(path);
     const QByteArray target = resolvedTarget(QFile::encodeName(path));
     target_ = QFile::decodeName(target);
 
@@ -195,7 +198,7 @@ void SafeFile::writeAll(const QString& path, const QByteArray& bytes, Flush flus
 
 void SafeFile::move(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);
-    requireRegularOrNothing(to);
+    requireReplaceable(to);
     if (calls().rename(source.constData(), QFile::encodeName(to).constData()) == 0)
         return;
     if (errno != EXDEV)

@@ -63,6 +63,10 @@ public:
     // is interrupted.
     const QByteArray& temporaryPath() const { return temporary_; }
 
+    // Throws, as the constructor does, unless `path` names a regular file or nothing: for a
+    // program that wants to refuse a wrong target before it starts long work.
+    static void requireReplaceable(const QString& path);
+
     // Writes the whole file in one go. Throws.
     static void writeAll(const QString& path, const QByteArray& bytes, Flush flush = Flush::ToDisk);
 
