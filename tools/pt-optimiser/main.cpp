@@ -243,8 +243,10 @@ QString runPTmender(const WorkFolder& work, const Arguments& args, qint64 second
         throw Failure(QStringLiteral("PTmender is not installed (package libpano13-bin)"));
 
     const QString script = work.file(QStringLiteral("script.txt"));
-    if (!QFile::copy(args.script, script))
-        throw Failure(QStringLiteral("cannot read the script %1").arg(args.script));
+    QFile source(args.script);
+    if (!source.copy(script))
+        throw Failure(
+            QStringLiteral("cannot copy the script %1: %2").arg(args.script, source.errorString()));
     const QString photo = work.file(QStringLiteral("photo.jpg"));
     if (!QFile::link(QFileInfo(args.photo).absoluteFilePath(), photo))
         throw Failure(QStringLiteral("cannot use the photo %1").arg(args.photo));
