@@ -199,11 +199,12 @@ void SafeFile::writeAll(const QString& path, const QByteArray& bytes, Flush flus
 void SafeFile::move(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);
     requireReplaceable(to);
-    if (calls().rename(source.constData(), QFile::encodeName(to).constData()) == 0)
+    // A link at `to` stays a link, as when the file is written.
+    if (calls().rename(source.constData(), resolvedTarget(QFile::encodeName(to)).constData()) == 0)
         return;
-    if (errno != EXDEV)
+    if (const int error = errno; error != EXDEV)
         throw Error(QStringLiteral("SafeFile"),
-                    QStringLiteral("Cannot move %1 to %2: %3").arg(from, to, systemText(errno)));
+                    QStringLiteral("Cannot move %1 to %2: %3").arg(from, to, systemText(error)));
 
     // Another file system: copy, and let go of the source only once the copy is in place.
     const auto readError = [&from](const QString& cause) {

@@ -70,10 +70,10 @@ public:
     // Writes the whole file in one go. Throws.
     static void writeAll(const QString& path, const QByteArray& bytes, Flush flush = Flush::ToDisk);
 
-    // Moves `from` to `to`, replacing a regular file at `to`. Within one file system a rename;
-    // across file systems a copy through a SafeFile, and `from` is removed only once the copy is
-    // complete in its place. Throws; then `from` is untouched, `to` is as it was and no partial
-    // copy is left.
+    // Moves `from` to `to`, replacing a regular file at `to` (through a link, as above). Within
+    // one file system a rename; across file systems a copy through a SafeFile, and `from` is
+    // removed only once the copy is complete in its place. Throws; then `from` is untouched, `to`
+    // is as it was and no partial copy is left.
     static void move(const QString& from, const QString& to);
 
     // The system calls through which writes, flushes and renames go. Tests replace them to fail
