@@ -27,6 +27,7 @@
 #include "platform/JpegCodec.h"
 #include "platform/SafeFile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -34,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -361,8 +363,16 @@ void optimise(const Arguments& args) {
         const WorkFolder work;
         image = readTiff(runPTmender(work, args, timeLimitSeconds(photo)));
     }
+    // Encoded in memory, where nothing can fail half way; the disk is the safe writer's.
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    QImageWriter writer(&jpeg, "jpeg");
+    writer.setQuality(kJpegQuality);
+    if (!writer.write(image))
+        throw Failure(
+            QStringLiteral("cannot encode the picture as JPEG: %1").arg(writer.errorString()));
     platform::SafeFile file(out.absoluteFilePath());
-    file.write(platform::JpegCodec::encode(image, kJpegQuality));
+    file.write(jpeg.data());
     throwIfInterrupted();
     file.commit();
 }
