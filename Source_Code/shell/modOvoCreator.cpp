@@ -1,6 +1,7 @@
 #include "shell/modOvoCreator.h"
 
 #include "model/modRegistry.h"
+#include "model/modRegistry_UnsavedSettings.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
@@ -51,6 +52,8 @@ int modOvoCreator_Main(const QString& commandLine, ShellContext& context) {
     // the same icon) under this name.
     QApplication::setWindowIcon(AppIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("pelorix-roamcraft"));
+    // Before any window: the user learns at once that what they change will not be kept.
+    modRegistry_ReportUnsavedSettings(context.settings, context.prompts);
 
     frmMain main(context);
     QObject::connect(&main, &frmMain::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
