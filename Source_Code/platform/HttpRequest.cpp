@@ -1,18 +1,19 @@
 #include "platform/HttpRequest.h"
 
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 #include "platform/Windows1252.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QSaveFile>
 #include <algorithm>
 #include <chrono>
 #include <curl/curl.h>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -47,7 +48,7 @@ struct Transfer {
 
     // The reply, into memory (a request) or into a file (a download), and its cap (0: none).
     QByteArray reply;
-    QSaveFile* target = nullptr;
+    SafeFile* target = nullptr;
     qint64 received = 0;
     qint64 cap = 0;
     bool tooLarge = false;
@@ -114,7 +115,7 @@ size_t onReply(char* data, size_t size, size_t count, void* user) {
     }
     t.received += n;
     if (t.target) {
-        if (t.target->write(data, n) != n) {
+        if (!t.target->write(data, n)) {
             t.writeFailed = true;
             return 0;
         }
@@ -201,7 +202,7 @@ QString failure(const Transfer& t, CURLcode code, qint64 cap, const QString& fil
     if (t.readFailed)
         return QStringLiteral("The file \"%1\" could not be read.").arg(fileName);
     if (t.writeFailed)
-        return QStringLiteral("The file \"%1\" could not be written.").arg(fileName);
+        return t.target->error();
     return t.errorBuffer[0] ? QString::fromUtf8(t.errorBuffer)
                             : QString::fromUtf8(curl_easy_strerror(code));
 }
@@ -448,8 +449,18 @@ bool HttpDownload::Start(const QUrl& url, const QString& path) {
     t.cap = maxBytes_;
     t.progress.address = url.toString();
     t.progress.fileName = path;
-    QSaveFile target(path);
-    t.target = &target;
+    // Made before the request starts, so that a target that is no regular file is refused
+    // before anything is fetched; until commit() the file named keeps what it held.
+    std::optional<SafeFile> target;
+    try {
+        target.emplace(path);
+    } catch (const Error& e) {
+        error_ = e.description();
+        if (events_)
+            events_->TransferError(error_);
+        return false;
+    }
+    t.target = &*target;
 
     auto fail = [this, &t](const QString& why) {
         error_ = why;
@@ -464,8 +475,6 @@ bool HttpDownload::Start(const QUrl& url, const QString& path) {
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty() || !url.userInfo().isEmpty())
         return fail(QStringLiteral("\"%1\" is no address of a server.").arg(url.toString()));
-    if (!target.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("The file \"%1\" could not be written.").arg(path));
 
     CurlHandle handle = newHandle(url, limits_, t);
     CURL* h = handle.get();
@@ -478,8 +487,11 @@ bool HttpDownload::Start(const QUrl& url, const QString& path) {
         std::rethrow_exception(t.handlerError);
     if (code != CURLE_OK)
         return fail(failure(t, code, t.cap, path));
-    if (!target.commit())
-        return fail(QStringLiteral("The file \"%1\" could not be written.").arg(path));
+    try {
+        target->commit();
+    } catch (const Error& e) {
+        return fail(e.description());
+    }
     statusCode_ = statusOf(h);
     if (t.events)
         t.events->TransferComplete();

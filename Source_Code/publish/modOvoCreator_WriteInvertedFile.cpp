@@ -1,19 +1,12 @@
 #include "publish/modOvoCreator_WriteInvertedFile.h"
 
-#include "platform/Error.h"
+#include "platform/SafeFile.h"
 
-#include <QFile>
 #include <algorithm>
 
 void modOvoCreator_WriteInvertedFile(const QByteArray& bytes, const QString& path) {
-    QFile file(path);
-    const auto fail = [&] {
-        return platform::Error(
-            QStringLiteral("modOvoCreator_WriteInvertedFile"),
-            QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString()));
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw fail();
+    // A file for one request, deleted after it: it needs to be whole, not on the disk itself.
+    platform::SafeFile file(path, platform::SafeFile::Flush::ToSystem);
     // In slices, so that a large panorama is not held twice.
     constexpr qsizetype kSlice = 256 * 1024;
     QByteArray slice;
@@ -22,9 +15,8 @@ void modOvoCreator_WriteInvertedFile(const QByteArray& bytes, const QString& pat
         slice.resize(n);
         for (qsizetype i = 0; i < n; ++i)
             slice[i] = static_cast<char>(~static_cast<unsigned char>(bytes[at + i]));
-        if (file.write(slice) != n)
-            throw fail();
+        if (!file.write(slice))
+            break;
     }
-    if (!file.flush())
-        throw fail();
+    file.commit();
 }

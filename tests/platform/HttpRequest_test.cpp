@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/HttpRequest.h"
 #include "platform/Windows1252.h"
+#include "support/DiskFaults.h"
 #include "support/Files.h"
 #include "support/LocalHttpServer.h"
 #include "support/Tools.h"
@@ -453,6 +454,26 @@ TEST(HttpDownload, AFailedDownloadLeavesTheTargetAsItWas) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"current.upd"}))
             << c.what << ": no partial file left";
     }
+}
+
+TEST(HttpDownload, ADiskThatFillsUpFailsTheDownloadAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    LocalHttpServer server;
+    server.answer(QStringLiteral("/installer.exe"), Reply::text(QByteArray(300000, 'i')));
+    const QString target = writeFile(dir.filePath(QStringLiteral("installer.exe")), "old");
+    HttpDownload download;
+    Events events;
+    download.SetEvents(&events);
+    {
+        testsupport::DiskFaults disk;
+        disk.spaceLeft(100000);
+        EXPECT_FALSE(download.Start(QUrl(server.url(QStringLiteral("/installer.exe"))), target));
+    }
+    EXPECT_TRUE(download.ErrorDescription().contains(QStringLiteral("No space left on device")))
+        << download.ErrorDescription().toStdString();
+    EXPECT_EQ(events.last(), QStringLiteral("error"));
+    EXPECT_EQ(testsupport::readFile(target), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"installer.exe"}));
 }
 
 TEST(HttpDownload, ARedirectIsSavedNotFollowed) {
