@@ -53,6 +53,8 @@ QIcon TreeIcon(int image) {
             break;
         case 3:
             icon.addPixmap(TourIcon(size, Roof));
+            // On the selection's highlight the roof's blue would all but vanish.
+            icon.addPixmap(TourIcon(size, Qt::white), QIcon::Selected);
             break;
         default:
             icon.addPixmap(drawn(size, emptyFrame));
