@@ -20,7 +20,7 @@ namespace steps {
 // A left click where a user clicks a button or check box: near its left edge, half-way down
 // (a check box with its caption at the left takes the click anywhere on it).
 void click(QAbstractButton* button);
-// Types `text` into the focused-by-click box, as key presses.
+// Clicks into the box and types `text`, key by key.
 void type(QWidget* box, const QString& text);
 
 // The gallery-type question: 0 zoom photo gallery, 1 360° tour; then OK.

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using platform::Answer;
 using platform::ScriptedPrompts;
@@ -118,7 +119,8 @@ protected:
     frmWizard& startWizard() {
         program.main.mnuWizard->trigger();
         frmWizard* w = program.wizard();
-        EXPECT_NE(w, nullptr);
+        if (!w)
+            throw std::logic_error("File > Wizard opened no wizard window");
         steps::type(w->txtAreaTitle_, kAddress);
         steps::click(w->cmdNext);
         EXPECT_EQ(w->WizardState(), WizardFSM::GalleryPage);
@@ -292,7 +294,8 @@ TEST_F(WizardRoad, FromTheAddressToAnUploadedProjectThatOpensAgain) {
     EXPECT_EQ(again->ctlECW().GetFileName(), zoomFile());
     auto* view = qobject_cast<platform::EcwView*>(again->ctlECW().widget());
     ASSERT_NE(view, nullptr);
-    QTRY_VERIFY(view->isComplete());
+    // Decoded in worker threads; slow under the sanitizers.
+    QTRY_VERIFY_WITH_TIMEOUT(view->isComplete(), 30000);
     EXPECT_TRUE(view->errorText().isEmpty()) << view->errorText().toStdString();
     // Nine photos of 320 x 240 on a 3 x 3 grid.
     EXPECT_EQ(view->imageSize().width() * 3, view->imageSize().height() * 4);
