@@ -9,3 +9,8 @@ class QWidget;
 // given to them. Call once all controls are made; set the few fonts of their own (bold captions,
 // a heading) afterwards.
 void SetWindowFont(QWidget& window, const QFont& font);
+
+// Makes `window` a white dialog in the small font that lets its captions fit the places given
+// to them (8 points, semi-condensed), and returns that font for SetWindowFont once the controls
+// are made.
+QFont UseWhiteDialogLook(QWidget& window);

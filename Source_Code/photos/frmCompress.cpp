@@ -117,15 +117,7 @@ frmCompress::frmCompress(platform::Services& services, PhotosHost& host, QWidget
     , preview_(std::make_unique<platform::ImgX>())
     , photoIcon_(PhotoIcon(16)) {
     setObjectName(QStringLiteral("frmCompress"));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-    // Narrow enough for the captions to fit the places given to them.
-    QFont small = font();
-    small.setPointSize(8);
-    small.setStretch(QFont::SemiCondensed);
-    setFont(small);
+    const QFont small = UseWhiteDialogLook(*this);
     buildControls();
     buildOptions();
     previews_ = std::make_unique<PreviewCache>(picPreview->size());

@@ -25,15 +25,7 @@ QRect twips(int left, int top, int width, int height) {
 frmSelectImageType::frmSelectImageType(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSelectImageType"));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-    // Narrow enough for the captions to fit the places given to them.
-    QFont small = font();
-    small.setPointSize(8);
-    small.setStretch(QFont::SemiCondensed);
-    setFont(small);
+    const QFont small = UseWhiteDialogLook(*this);
 
     // The upper part of the window, on which the options and their pictures lie.
     auto* frame = new QWidget(this);

@@ -14,6 +14,7 @@
 #include "shell/DocumentTree.h"
 #include "shell/EcwViewControl.h"
 #include "shell/GalleryDisplayPlan.h"
+#include "shell/ScopeGuards.h"
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
 #include "shell/TreeIcons.h"
@@ -68,21 +69,6 @@ std::shared_ptr<clsWizGallery> gallery(clsWizard& project, int l, int g) {
 int photoCount(clsWizGallery& gal) {
     return gal.Image(0).count();
 }
-
-// Runs for the length of a scope: the main window is enabled again however the scope ends.
-struct EnableOnExit {
-    QWidget& window;
-    ~EnableOnExit() { window.setEnabled(true); }
-};
-
-struct BusyScope {
-    int& busy;
-    explicit BusyScope(int& b)
-        : busy(b) {
-        ++busy;
-    }
-    ~BusyScope() { --busy; }
-};
 
 } // namespace
 

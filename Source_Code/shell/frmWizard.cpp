@@ -7,6 +7,7 @@
 #include "model/modOvoCreator_CleanName.h"
 #include "model/wizStrings.h"
 #include "photos/GalleryIcons.h"
+#include "shell/ScopeGuards.h"
 #include "shell/ShellContext.h"
 #include "shell/WizardArt.h"
 #include "shell/frmMain.h"
@@ -34,21 +35,6 @@ void skipOnError(F&& statement) noexcept {
         // Skipped; the next statement runs.
     }
 }
-
-struct BusyScope {
-    int& busy;
-    explicit BusyScope(int& b)
-        : busy(b) {
-        ++busy;
-    }
-    ~BusyScope() { --busy; }
-};
-
-// Runs for the length of a scope: the window is enabled again however the scope ends.
-struct EnableOnExit {
-    QWidget& window;
-    ~EnableOnExit() { window.setEnabled(true); }
-};
 
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette p = widget->palette();
