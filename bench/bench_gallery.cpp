@@ -6,9 +6,12 @@
 //       finished image to <output>. Exits 1 when the build fails; error boxes go to stderr.
 //
 //   bench_gallery measure [--to <file>] -- <command> [<argument>...]
-//       Runs the command (its output goes to stderr) and writes the line "<wall seconds> <peak kB>"
-//       to stdout or appends it to <file>: the wall time of the whole process and the peak
-//       resident memory of the largest process it ran. Exits with the command's exit code.
+//       Runs the command (its output goes to stderr) and writes the line
+//       "<wall seconds> <peak kB> <peak kB together>" to stdout: the wall time of the whole
+//       process, the peak resident memory of the largest process it ran, and the peak of the
+//       resident memory of the command and all its descendants together (sampled every 40 ms).
+//       With --to, for a command measured inside another, appends "<wall seconds> <peak kB>" to
+//       <file> and samples nothing. Exits with the command's exit code.
 #include "model/clsWizGallery.h"
 #include "model/modRegistry.h"
 #include "platform/ProcessRunner.h"
@@ -21,12 +24,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -75,6 +83,50 @@ int build(const QString& photoFolder, const QString& compressor, const QString& 
     return 0;
 }
 
+// The resident memory in kB of process `root` and all its descendants, read from /proc.
+long treeResidentKb(pid_t root) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::map<pid_t, long> residentPages;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return 0;
+    while (const dirent* entry = ::readdir(proc)) {
+        const pid_t pid = pid_t(std::atol(entry->d_name));
+        if (pid <= 0)
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+        std::FILE* f = std::fopen(path, "r");
+        if (!f)
+            continue;
+        char line[1024];
+        const bool read = std::fgets(line, sizeof line, f) != nullptr;
+        std::fclose(f);
+        // The name in parentheses may hold blanks; the fields that follow it do not.
+        const char* end = read ? std::strrchr(line, ')') : nullptr;
+        int ppid = 0;
+        long rss = 0;
+        if (end && std::sscanf(end + 2,
+                               "%*c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d "
+                               "%*d %*d %*d %*u %*u %ld",
+                               &ppid, &rss) == 2) {
+            children[pid_t(ppid)].push_back(pid);
+            residentPages[pid] = rss;
+        }
+    }
+    ::closedir(proc);
+    long pages = 0;
+    std::vector<pid_t> todo{root};
+    while (!todo.empty()) {
+        const pid_t pid = todo.back();
+        todo.pop_back();
+        pages += residentPages[pid];
+        for (const pid_t child : children[pid])
+            todo.push_back(child);
+    }
+    return pages * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
 int measure(char** command, const char* to) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
@@ -88,9 +140,20 @@ int measure(char** command, const char* to) {
         std::perror("bench_gallery: exec");
         ::_exit(127);
     }
+    std::atomic<bool> done{false};
+    long together = 0;
+    std::thread sampler([&] {
+        while (!to && !done.load()) {
+            together = std::max(together, treeResidentKb(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    });
     int status = 0;
     rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) < 0) {
+    const pid_t waited = ::wait4(pid, &status, 0, &usage);
+    done.store(true);
+    sampler.join();
+    if (waited < 0) {
         std::perror("bench_gallery: wait");
         return 1;
     }
@@ -101,7 +164,11 @@ int measure(char** command, const char* to) {
         std::perror("bench_gallery: figures file");
         return 1;
     }
-    std::fprintf(out, "%.3f %ld\n", wall, usage.ru_maxrss);
+    if (to)
+        std::fprintf(out, "%.3f %ld\n", wall, usage.ru_maxrss);
+    else
+        std::fprintf(out, "%.3f %ld %ld\n", wall, usage.ru_maxrss,
+                     std::max(together, usage.ru_maxrss));
     if (to)
         std::fclose(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

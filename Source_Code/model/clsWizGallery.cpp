@@ -1,6 +1,7 @@
 #include "model/clsWizGallery.h"
 
 #include "model/FileMoves.h"
+#include "model/ResizeQueue.h"
 #include "model/XmlValues.h"
 #include "model/modCommon.h"
 #include "model/modOvoCreator_CleanName.h"
@@ -95,19 +96,19 @@ QString clsWizGallery::filelist() {
     return list.trimmed();
 }
 
-int clsWizGallery::largest(int (clsWizImage::*size)() const) {
+int clsWizGallery::largest(const Images& photos, int (clsWizImage::*size)() const) {
     int m = 0;
-    for (const std::shared_ptr<clsWizImage>& photo : Images_.slots())
+    for (const std::shared_ptr<clsWizImage>& photo : photos)
         m = std::max(m, (photo.get()->*size)());
     return m + static_cast<int>(std::floor(m * 0.025));
 }
 
 int clsWizGallery::MaxImageWidth() {
-    return largest(&clsWizImage::width);
+    return largest(Images_.slots(), &clsWizImage::width);
 }
 
 int clsWizGallery::MaxImageHeight() {
-    return largest(&clsWizImage::Height);
+    return largest(Images_.slots(), &clsWizImage::Height);
 }
 
 int clsWizGallery::Width360() {
@@ -202,6 +203,12 @@ bool clsWizGallery::Compress() {
     }
 }
 
+QString clsWizGallery::photoName(int k) const {
+    if (Name_.isEmpty())
+        return QStringLiteral("photo %1 of the gallery").arg(k);
+    return QStringLiteral("photo %1 of the gallery \"%2\"").arg(k).arg(Name_);
+}
+
 bool clsWizGallery::CompressECW() {
     if (compressed_)
         return false;
@@ -231,22 +238,34 @@ bool clsWizGallery::CompressECW() {
     progress.Setup(0, N - 1,
                    QStringLiteral("Please wait while ") + App_Title +
                        QStringLiteral(" creates the import files..."));
+    // The slots as they are now (photos, then the spare), kept alive: the progress window lets
+    // window events run, and a handler that changes the list meanwhile does not change what is
+    // built.
+    const Images photos = Images_.slots();
     QStringList headers;
     QString algorithm;
     try {
-        for (int k = 1; k <= N; ++k) {
-            Images_.element(k)->ResizeImage(TargetSize_);
-            progress.Increment(1);
+        {
+            // Shrunk on worker threads; each outcome is stored in its photo, and its error box
+            // shown, in photo order.
+            std::vector<clsWizImage::ResizeWork> work;
+            for (int k = 1; k <= N; ++k)
+                work.push_back(photos[size_t(k - 1)]->prepareResize(TargetSize_, photoName(k)));
+            ResizeQueue queue(std::move(work));
+            for (int k = 1; k <= N; ++k) {
+                photos[size_t(k - 1)]->finishResize(queue.take(size_t(k - 1)));
+                progress.Increment(1);
+            }
         }
 
         // Row by row from the top left; the position does not depend on Rows. The cell is the
         // same for every photo, since nothing changes the photos from here on.
-        const int W = MaxImageWidth();
-        const int H = MaxImageHeight();
+        const int W = largest(photos, &clsWizImage::width);
+        const int H = largest(photos, &clsWizImage::Height);
         int row = 1;
         int column = 1;
         for (int k = 1; k <= N; ++k) {
-            headers << modOvoCreator_WriteErsHeader(*Images_.element(k), W, H, row, column);
+            headers << modOvoCreator_WriteErsHeader(*photos[size_t(k - 1)], W, H, row, column);
             if (column == Columns_) {
                 column = 1;
                 ++row;

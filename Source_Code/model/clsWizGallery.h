@@ -126,7 +126,11 @@ public:
     // shrunk into a JPEG copy (ResizeImage with TargetSize, kept afterwards), one raster header
     // per photo placed row by row on a grid of MaxImageWidth x MaxImageHeight cells and one
     // mosaic algorithm in the private temporary folder, then the compressor named by the setting
-    // "Program" run on them and waited for; the progress window shows the steps. True when the
+    // "Program" run on them and waited for; the progress window shows the steps. The photos are
+    // shrunk on worker threads, as many at once as there are cores, into the same copies that
+    // ResizeImage makes; each is stored in its photo, its error box shown (a photo without a file
+    // name is named by its number and the gallery) and the progress stepped in photo order. The
+    // build uses the photos that the list holds when it starts. True when the
     // image was made: the gallery is then compressed and Source is the new ".ecw" file in the
     // temporary folder. False, with nothing changed, for a built gallery or one without photos;
     // false after the "No compression program is defined..." box when "Program" is empty; false
@@ -137,7 +141,10 @@ public:
 
 private:
     std::shared_ptr<clsWizImage> newImageObject();
-    int largest(int (clsWizImage::*size)() const);
+    // The largest size m of these photos plus floor(m * 0.025).
+    static int largest(const Images& photos, int (clsWizImage::*size)() const);
+    // Photo k as an error box names it: "photo 3 of the gallery "Lounge"".
+    QString photoName(int k) const;
 
     platform::Services& services_;
     QString ID_;

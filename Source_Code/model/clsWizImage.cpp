@@ -60,31 +60,67 @@ bool clsWizImage::isLandscape() const {
 }
 
 void clsWizImage::ResizeImage(int MaxWidth) {
-    QString created;
+    finishResize(resize(prepareResize(MaxWidth)));
+}
+
+clsWizImage::ResizeWork clsWizImage::prepareResize(int MaxWidth, const QString& whichPhoto) const {
+    return {Filename_, width_, Height_, Loaded_, MaxWidth, whichPhoto};
+}
+
+clsWizImage::ResizeOutcome clsWizImage::resize(const ResizeWork& work) {
+    ResizeOutcome outcome;
     try {
+        // Without a name the box would read "Cannot open : ...", telling the user nothing.
+        if (work.file.isEmpty())
+            throw platform::Error(QStringLiteral("clsWizImage"),
+                                  QStringLiteral("Cannot open %1: No file name specified")
+                                      .arg(work.whichPhoto.isEmpty() ? QStringLiteral("the photo")
+                                                                     : work.whichPhoto));
         // The orientation decides the limit, and is judged on the picture as loaded from the
         // file; knowing it before the load lets the decoder shrink the photo while it decodes.
         bool landscape = true;
-        if (width_ > 0 && Height_ > 0) {
-            if (Loaded_) {
-                const QSize size = platform::ImgX::ImageSize(Filename_);
+        if (work.storedWidth > 0 && work.storedHeight > 0) {
+            if (work.loaded) {
+                const QSize size = platform::ImgX::ImageSize(work.file);
                 landscape = size.width() > size.height();
             } else {
-                landscape = width_ > Height_;
+                landscape = work.storedWidth > work.storedHeight;
             }
         }
-        const int limit = landscape ? MaxWidth : portraitLimit(MaxWidth);
-        Img_->LoadFile(Filename_, limit);
+        const int limit = landscape ? work.maxWidth : portraitLimit(work.maxWidth);
+        // An imaging object of this work's own: the photo's stays with the photo's thread.
+        auto picture = std::make_shared<platform::ImgX>();
+        picture->LoadFile(work.file, limit);
+        outcome.picture = picture;
 
-        ProcessedFile_ = platform::TempFiles::createFile(QStringLiteral(".jpg"));
-        created = ProcessedFile_;
-        Img_->SetOption(platform::ImgX::OptionJpegQuality, 100);
-        Img_->SaveFile(ProcessedFile_, platform::ImgX::FormatJpeg, 24);
-        Loaded_ = true;
-    } catch (const std::exception& e) {
+        outcome.copy = platform::TempFiles::createFile(QStringLiteral(".jpg"));
+        picture->SetOption(platform::ImgX::OptionJpegQuality, 100);
+        picture->SaveFile(outcome.copy, platform::ImgX::FormatJpeg, 24);
+    } catch (...) {
         // No empty placeholder is left behind under the name of a copy that was never written.
-        if (!created.isEmpty() && QFileInfo(created).size() == 0)
-            QFile::remove(created);
+        if (!outcome.copy.isEmpty() && QFileInfo(outcome.copy).size() == 0)
+            QFile::remove(outcome.copy);
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+void clsWizImage::finishResize(const ResizeOutcome& outcome) {
+    // The photo keeps what was done before an error: the picture once loaded, the copy's name
+    // once created.
+    if (outcome.picture)
+        Img_->Copy(*outcome.picture);
+    if (!outcome.copy.isEmpty()) {
+        ProcessedFile_ = outcome.copy;
+        Img_->SetOption(platform::ImgX::OptionJpegQuality, 100);
+    }
+    if (!outcome.error) {
+        Loaded_ = true;
+        return;
+    }
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const std::exception& e) {
         modCommon_ShowError(services_.prompts, QStringLiteral("clsImage: ResizeImage"), e);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <memory>
 
 class QDomNode;
@@ -42,7 +43,35 @@ public:
     // Writes a new JPEG copy (quality 100) for the mosaic, shrunk to MaxWidth when landscape
     // and wider, or to MaxWidth * 3 / 4 (halves to even) otherwise; the copy becomes
     // Filename360() and the picture stays loaded. Errors show the "clsImage: ResizeImage" box.
+    // The same as finishResize(resize(prepareResize(MaxWidth))).
     void ResizeImage(int MaxWidth = 1024);
+
+    // ResizeImage in three steps, for a caller that shrinks many photos on worker threads.
+    // prepareResize copies out of the photo all that the work needs; resize does the work on
+    // that copy alone, touching neither a photo nor its imaging object, so it may run on any
+    // thread; finishResize, on the photo's own thread, stores the outcome in the photo (the
+    // picture, the copy's name, Loaded) and shows the error box, exactly as ResizeImage does.
+    // `whichPhoto` names the photo in the error for a photo without a file name ("photo 3 of
+    // the gallery ..."); without it the text says "the photo".
+    struct ResizeWork {
+        QString file;
+        int storedWidth = 0;
+        int storedHeight = 0;
+        bool loaded = false;
+        int maxWidth = 0;
+        QString whichPhoto;
+    };
+    struct ResizeOutcome {
+        // The picture as loaded and shrunk; null when loading failed.
+        std::shared_ptr<platform::ImgX> picture;
+        // The copy's name once one was created, even when writing it then failed.
+        QString copy;
+        // What went wrong, for the error box; null on success.
+        std::exception_ptr error;
+    };
+    ResizeWork prepareResize(int MaxWidth, const QString& whichPhoto = QString()) const;
+    static ResizeOutcome resize(const ResizeWork& work);
+    void finishResize(const ResizeOutcome& outcome);
     // Loads a screen-sized picture (480 wide landscape, 360 otherwise, never enlarged) once;
     // later calls return true at once. Errors show the "clsImage: LoadImage" box and give false.
     bool LoadImage(const QString& theFilename = QString());

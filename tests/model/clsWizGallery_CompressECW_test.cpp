@@ -1,9 +1,12 @@
 // The zoom-gallery build with the real compressor stand-in.
 #include "model/clsWizGallery.h"
+#include "model/clsWizard.h"
 #include "model/modRegistry.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
+#include "platform/ImgX.h"
 #include "platform/TempFiles.h"
+#include "support/Files.h"
 #include "support/Photos.h"
 #include "support/TestEnv.h"
 
@@ -14,7 +17,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -282,4 +287,170 @@ TEST_F(CompressECW, PhotosFillTheGridRowByRowWhateverTheRows) {
                                                   .arg(102 * c.rows)
                                                   .toUtf8()));
     }
+}
+
+TEST_F(CompressECW, CopiesAreThoseOfResizeImagePhotoByPhotoByteForByte) {
+    // Sizes on both sides of the limits and of the scaled decoding of large photos.
+    const QSize sizes[] = {{2400, 1800}, {1800, 2400}, {300, 200}, {150, 100},
+                           {200, 300},   {640, 640},   {1200, 900}};
+    for (const QSize s : sizes)
+        gallery.Image(gallery.NewImage())
+            ->Filename(testsupport::writePhoto(
+                env.dir.path(), QStringLiteral("%1x%2.jpg").arg(s.width()).arg(s.height()),
+                s.width(), s.height()));
+    setProgram(QStringLiteral("/bin/true"));
+    gallery.CompressECW();
+    ASSERT_TRUE(env.prompts.shown().empty()) << env.prompts.messages().join('\n').toStdString();
+
+    for (int k = 1; k <= gallery.Image().count(); ++k) {
+        const auto built = gallery.Image(k);
+        SCOPED_TRACE(built->Filename().toStdString());
+        clsWizImage alone(services);
+        alone.Filename(built->Filename());
+        alone.ResizeImage(gallery.TargetSize());
+        ASSERT_TRUE(built->Processed());
+        EXPECT_EQ(testsupport::readFile(built->ProcessedFile()),
+                  testsupport::readFile(alone.ProcessedFile()));
+        EXPECT_EQ(QSize(built->width(), built->Height()), QSize(alone.width(), alone.Height()));
+        EXPECT_EQ(built->ImgOriginal().Picture(), alone.ImgOriginal().Picture());
+        EXPECT_EQ(built->ImgOriginal().FileName(), built->Filename());
+    }
+}
+
+namespace {
+
+// Records, at each step of the bar, how many boxes had been shown, and runs a handler at the
+// first step, as a window's handler may run while the progress window lets events run.
+class SteppingProgress : public testsupport::RecordingProgress {
+public:
+    explicit SteppingProgress(const platform::ScriptedPrompts& prompts)
+        : prompts_(prompts) {}
+    void Increment(int inc) override {
+        RecordingProgress::Increment(inc);
+        boxesAtStep.push_back(int(prompts_.shown().size()));
+        if (atFirstStep)
+            std::exchange(atFirstStep, nullptr)();
+    }
+    std::vector<int> boxesAtStep;
+    std::function<void()> atFirstStep;
+
+private:
+    const platform::ScriptedPrompts& prompts_;
+};
+
+} // namespace
+
+TEST_F(CompressECW, ABuildGoesOnAfterBadPhotosAndReportsThemInPhotoOrder) {
+    SteppingProgress progress(env.prompts);
+    platform::Services s{env.prompts, env.settings, runner, progress};
+    clsWizGallery g(s);
+    g.Name(QStringLiteral("Lounge"));
+    g.TargetSize(200);
+    g.Columns(3);
+    // Photo 1 takes longest, so the workers finish the bad photos 2 and 4 before it.
+    g.Image(g.NewImage())->Filename(testsupport::writePhoto(env.dir.path(), "big.jpg", 2400, 1800));
+    const QString good =
+        testsupport::writePhoto(env.dir.path(), QStringLiteral("good.jpg"), 300, 200);
+    const QByteArray bytes = testsupport::readFile(good);
+    const QString truncated = env.path(QStringLiteral("truncated.jpg"));
+    {
+        QFile f(truncated);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.left(bytes.size() / 2));
+    }
+    g.Image(g.NewImage())->Filename(truncated);
+    g.Image(g.NewImage())->Filename(good);
+    g.NewImage(); // never given a file
+    g.Image(g.NewImage())->Filename(good);
+    setProgram(QStringLiteral("/bin/true"));
+
+    EXPECT_FALSE(g.CompressECW());
+
+    const QString box =
+        QStringLiteral("Pelorix Roamcraft has encountered an error!\r\nclsImage: ResizeImage\r\n");
+    const QStringList expected = {
+        box + QStringLiteral("ImgX\r\n%1 is incomplete: the JPEG data ends before the picture")
+                  .arg(truncated),
+        box + QStringLiteral(
+                  "clsWizImage\r\nCannot open photo 4 of the gallery \"Lounge\": No file name "
+                  "specified")};
+    EXPECT_EQ(env.prompts.messages().join("\n--\n").toStdString(),
+              expected.join("\n--\n").toStdString());
+    EXPECT_EQ(progress.boxesAtStep, std::vector<int>({0, 1, 1, 2, 2}))
+        << "each box after the steps of the photos before it, before its own step";
+    for (int k : {1, 3, 5}) {
+        EXPECT_TRUE(g.Image(k)->Processed()) << k;
+        EXPECT_TRUE(QFileInfo::exists(g.Image(k)->ProcessedFile())) << k;
+    }
+    EXPECT_FALSE(g.Image(2)->Processed());
+    EXPECT_FALSE(g.Image(4)->Processed());
+    // Every photo is placed, the bad ones under what they hold; the compressor still runs.
+    EXPECT_EQ(runner.placements.size(), 5);
+    EXPECT_EQ(runner.program, QStringLiteral("/bin/true"));
+    EXPECT_EQ(progress.calls().back().kind, Kind::Finish);
+}
+
+TEST_F(CompressECW, PhotosLetGoOfByTheListDuringTheBuildAreStillBuilt) {
+    SteppingProgress progress(env.prompts);
+    platform::Services s{env.prompts, env.settings, runner, progress};
+    clsWizGallery g(s);
+    g.TargetSize(200);
+    g.Rows(2);
+    g.Columns(3);
+    for (int k = 1; k <= 5; ++k)
+        g.Image(g.NewImage())
+            ->Filename(testsupport::writePhoto(env.dir.path(), QStringLiteral("%1.jpg").arg(k),
+                                               300 + 100 * k, 200));
+    // A handler that replaces the photos while the build waits: the gallery holds them no more.
+    progress.atFirstStep = [&g] { g.ImageList({}); };
+
+    EXPECT_TRUE(g.CompressECW());
+    EXPECT_TRUE(env.prompts.shown().empty()) << env.prompts.messages().join('\n').toStdString();
+    EXPECT_EQ(progress.count(Kind::Increment), 5);
+    EXPECT_EQ(runner.placements.size(), 5);
+    EXPECT_EQ(temporary(QStringLiteral("*.jpg")).size(), 5);
+    // The cell is that of the photos built, not of the list as it is now.
+    EXPECT_EQ(decode(g.Source()).size(), QSize(3 * 205, 2 * 102));
+}
+
+TEST_F(CompressECW, TheProjectsCompressBuildsEveryZoomGalleryNotYetBuilt) {
+    clsWizard project(services);
+    const QString photo =
+        testsupport::writePhoto(env.dir.path(), QStringLiteral("p.jpg"), 300, 200);
+    const auto zoom = [&](clsWizLocation& location) {
+        clsWizGallery& g = *location.gallery(location.NewGallery());
+        g.GalType(0);
+        g.TargetSize(200);
+        g.Columns(2);
+        g.Rows(1);
+        for (int k = 0; k < 2; ++k)
+            g.Image(g.NewImage())->Filename(photo);
+        return &g;
+    };
+    project.NewLocation();
+    project.NewLocation();
+    clsWizLocation& first = *project.Location(1);
+    clsWizLocation& second = *project.Location(2);
+    clsWizGallery* inDeletedLocation = zoom(first);
+    first.Delete();
+    clsWizGallery* tour = zoom(second);
+    tour->GalType(1);
+    clsWizGallery* built = zoom(second);
+    built->compressed(true);
+    built->Source(QStringLiteral("/earlier/Hall.ecw"));
+    clsWizGallery* unbuilt = zoom(second);
+
+    project.Compress();
+
+    EXPECT_TRUE(env.prompts.shown().empty()) << env.prompts.messages().join('\n').toStdString();
+    for (clsWizGallery* g : {inDeletedLocation, unbuilt}) {
+        EXPECT_TRUE(g->compressed());
+        EXPECT_TRUE(g->Source().endsWith(QStringLiteral(".ecw")));
+        EXPECT_EQ(decode(g->Source()).size(), QSize(2 * 205, 136));
+    }
+    EXPECT_NE(inDeletedLocation->Source(), unbuilt->Source());
+    EXPECT_EQ(built->Source(), QStringLiteral("/earlier/Hall.ecw"));
+    EXPECT_FALSE(tour->compressed());
+    EXPECT_TRUE(tour->Source().isEmpty());
+    EXPECT_EQ(env.progress.count(Kind::Setup), 2);
 }
