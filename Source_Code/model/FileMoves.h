@@ -12,13 +12,8 @@ std::filesystem::path fsPath(const QString& path);
 // True when both names exist and are the same file (a link, another spelling of the path).
 bool sameFile(const QString& a, const QString& b);
 
-// Moves `from` to `to`, replacing `to`: a rename where it can, else a copy into a temporary
-// file beside `to` that is renamed into place once complete, after which `from` is deleted.
-// On failure `from` and any earlier `to` are left as they were. False when nothing was moved.
-bool moveFile(const QString& from, const QString& to);
-
 // Moves `from` to a new, unused name in `folder` (ending with "/") and gives that name; the
-// empty text when it cannot.
+// empty text when it cannot (`from` then stays where it was).
 QString moveAside(const QString& from, const QString& folder);
 
 } // namespace FileMoves

@@ -11,6 +11,7 @@
 #include "model/wizStrings.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 #include "platform/TempFiles.h"
 
@@ -48,8 +49,9 @@ bool clsWizGallery::moveSource(const QString& toDirectory) {
     if (!Source_.isEmpty() && Source_ != target) {
         // A source that already is the target file is left alone: moving it onto itself
         // would delete the only copy.
-        if (FileMoves::sameFile(Source_, target) || FileMoves::moveFile(Source_, target))
-            Source_ = target; // directly: a moved output is still the one that was uploaded
+        if (!FileMoves::sameFile(Source_, target))
+            platform::SafeFile::move(Source_, target);
+        Source_ = target; // directly: a moved output is still the one that was uploaded
     }
     return Source_ == target;
 }

@@ -72,9 +72,11 @@ public:
     // Moves the output file into toDirectory (ending with "/") as the file-safe name + ".ecw"
     // and points Source at it without touching Uploaded. Nothing is moved when Source is empty
     // or already is that file. The file is renamed into place, or, across file systems, copied
-    // under a temporary name in toDirectory and then renamed over the target, so a failure
-    // leaves both the source and any earlier target intact; the source is deleted only once the
-    // target is complete. True when Source then names the target.
+    // under a temporary name in toDirectory, checked whole and then renamed over the target;
+    // the source is deleted only once the target is complete (platform::SafeFile::move). True
+    // when Source then names the target. Throws platform::Error, naming the file and the cause,
+    // when the file cannot be moved (a full disk); Source, its file and any earlier target are
+    // then as they were, and no partial copy is left.
     bool moveSource(const QString& toDirectory);
     // The file moveSource makes for this gallery in toDirectory.
     QString TargetFile(const QString& toDirectory) const;

@@ -5,6 +5,7 @@
 #include "model/modRegistry.h"
 #include "platform/Error.h"
 #include "platform/ImgX.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 #include "platform/TempFiles.h"
 
@@ -162,13 +163,8 @@ void clsWizImage::PreProcess360(int theTargetHeight) {
              QString::number(width_) + QStringLiteral(" h") + QString::number(Height_) +
              QStringLiteral(" f0 u10 v") + fieldOfView + QStringLiteral("\r\n"))
                 .toLatin1();
-        QFile file(script);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(text) != text.size() || !file.flush())
-            throw platform::Error(
-                QStringLiteral("clsWizImage"),
-                QStringLiteral("Cannot write %1: %2").arg(script, file.errorString()));
-        file.close();
+        // Read by the optimiser at once and deleted after it: no need to wait for the disk.
+        platform::SafeFile::writeAll(script, text, platform::SafeFile::Flush::ToSystem);
 
         modCommon_ShellAndWait(services_.runner, program,
                                {QStringLiteral("-o"), output, script, Filename_},

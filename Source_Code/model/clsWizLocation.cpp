@@ -3,6 +3,7 @@
 #include "model/FileMoves.h"
 #include "model/modOvoCreator_CleanName.h"
 #include "model/modelErrorBox.h"
+#include "platform/Error.h"
 #include "platform/Services.h"
 
 #include <QDomElement>
@@ -153,6 +154,7 @@ bool clsWizLocation::SaveFiles(const QString& workingDirectory) {
     // A target may still hold another gallery's output (a gallery renamed since the last save):
     // that one moves out first. Outputs whose names were swapped in a ring are broken up by
     // moving one aside under a temporary name.
+    bool failed = false;
     while (!movers.empty()) {
         bool moved = false;
         for (auto it = movers.begin(); it != movers.end();) {
@@ -164,7 +166,13 @@ bool clsWizLocation::SaveFiles(const QString& workingDirectory) {
                 ++it;
                 continue;
             }
-            (*it)->moveSource(folder);
+            try {
+                (*it)->moveSource(folder);
+            } catch (const platform::Error& e) {
+                // This gallery keeps its output where it was; the others are still moved.
+                showError(QStringLiteral("SaveFiles"), e.description());
+                failed = true;
+            }
             it = movers.erase(it);
             moved = true;
         }
@@ -177,7 +185,7 @@ bool clsWizLocation::SaveFiles(const QString& workingDirectory) {
                   QStringLiteral("Another gallery of \"%1\" is named \"%2\": this gallery's file "
                                  "stays where it is. Give it a name of its own and save again.")
                       .arg(Name_, name));
-    return refused.isEmpty();
+    return refused.isEmpty() && !failed;
 }
 
 bool clsWizLocation::LoadFiles(const QString& workingDirectory) {

@@ -55,7 +55,9 @@ public:
     // that cannot be made shows the box and gives false, with nothing moved. When two galleries
     // would share one file, the first keeps the name; the other's output stays where it is
     // (or, when it lies where another output moves to, goes to a new name in the folder) and
-    // the box says so; a deleted gallery never takes the name from a live one.
+    // the box says so; a deleted gallery never takes the name from a live one. An output that
+    // cannot be moved (a full disk) shows the box with the file and the cause; that gallery
+    // keeps its output where it was, the others are moved all the same, and the result is false.
     bool SaveFiles(const QString& workingDirectory);
     // Points each gallery whose file is in the project folder at it (which marks it not
     // uploaded); the others keep their Source.

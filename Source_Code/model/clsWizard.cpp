@@ -4,6 +4,7 @@
 #include "model/modelErrorBox.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 
 #include <QDomDocument>
@@ -11,10 +12,10 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +26,73 @@ constexpr int MaxDepth = 32;
 // A project of thousands of photos takes a few megabytes; a larger file is something else (a
 // picture or a disk image chosen by mistake) and is not read into memory.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+// The most attributes one element of a project file has is a handful (a gallery's six); the XML
+// readers check each attribute against all the others of its element, so tens of thousands take
+// minutes. More than this is no project file.
+constexpr int MaxAttributes = 64;
+
+// Counts attributes without the XML readers, whose own count costs the time that is to be
+// saved: `=` outside quoted values in each tag, and each quoted literal of a document type
+// declaration (where a list of defaults gives elements attributes they do not spell out).
+// Comments, character data sections and processing instructions are skipped. Gives false, with
+// `message`, when an element may carry more than MaxAttributes. Ill-formed input is left for the
+// reader to refuse.
+bool attributesWithinLimit(const QByteArray& content, QString& message) {
+    const auto skipPast = [&content](qsizetype from, const char* end) {
+        const qsizetype at = content.indexOf(end, from);
+        return at < 0 ? content.size() : at + qsizetype(std::strlen(end));
+    };
+    const qsizetype n = content.size();
+    qsizetype i = content.indexOf('<');
+    while (i >= 0 && i < n) {
+        const QByteArrayView rest = QByteArrayView(content).sliced(i);
+        qsizetype next;
+        if (rest.startsWith("<!--")) {
+            next = skipPast(i + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            next = skipPast(i + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            next = skipPast(i + 2, "?>");
+        } else {
+            // A tag, or a declaration with its internal subset (which holds comments of its own).
+            const bool declaration = rest.startsWith("<!");
+            int count = 0;
+            int depth = 0;
+            char quote = 0;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                const char c = content[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                    if (declaration)
+                        ++count;
+                } else if (declaration && content.sliced(j).startsWith("<!--")) {
+                    j = skipPast(j + 4, "-->") - 1;
+                } else if (c == '=' && !declaration) {
+                    ++count;
+                } else if (c == '[') {
+                    ++depth;
+                } else if (c == ']') {
+                    --depth;
+                } else if (c == '>' && depth <= 0) {
+                    break;
+                }
+                if (count > MaxAttributes) {
+                    message =
+                        QStringLiteral("an element has more than %1 attributes").arg(MaxAttributes);
+                    return false;
+                }
+            }
+            next = j + 1;
+        }
+        i = content.indexOf('<', next);
+    }
+    return true;
+}
 
 // Checks the whole text with the streaming reader first; `message` says where it fails.
 bool isWellFormed(const QByteArray& content, QString& message) {
@@ -151,16 +219,11 @@ bool clsWizard::Save(const QString& theFilename) {
     if (content.startsWith('\n'))
         content.remove(0, 1);
 
-    // The old file is replaced only by a complete new one. Unbuffered, so that a write cut
-    // short (a full disk) shows in its count instead of passing unnoticed into the commit.
-    QSaveFile file(Directory_ + Filename_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(content) != content.size() || !file.commit()) {
-        showError(QStringLiteral("Save"),
-                  file.fileName() + QStringLiteral(": ") +
-                      (file.error() != QFileDevice::NoError
-                           ? file.errorString()
-                           : QStringLiteral("the project could not be written in full.")));
+    // The old file is replaced only by a complete new one.
+    try {
+        platform::SafeFile::writeAll(Directory_ + Filename_, content);
+    } catch (const platform::Error& e) {
+        showError(QStringLiteral("Save"), e.description());
         return false;
     }
     return true;
@@ -189,7 +252,7 @@ bool clsWizard::Load(const QString& theFilename) {
         return false;
     }
     QString message;
-    if (!isWellFormed(content, message)) {
+    if (!attributesWithinLimit(content, message) || !isWellFormed(content, message)) {
         showError(QStringLiteral("Load"),
                   QStringLiteral("%1 is not a project file: %2").arg(theFilename, message));
         return false;

@@ -51,14 +51,42 @@ void frmPleaseWait::Setup(int theMinimum, int theMaximum, const QString& theMess
     ctlProgress_->setRange(theMinimum, std::max(theMinimum, maximum));
     ctlProgress_->setValue(theMinimum);
     ctlProgress_->setVisible(true);
-    lblImageName_->setText(theMessage);
+    showMessage(theMessage);
     IsSetup_ = true;
     modCommon_SetTopMost(this, false);
-    if (!isVisible()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
+    centre();
     show();
+}
+
+void frmPleaseWait::showMessage(const QString& theMessage) {
+    lblImageName_->setText(theMessage);
+    // The design's width holds a short message. A longer one widens the label and the bar
+    // with it, up to two thirds of the screen, and wraps beyond that: the whole message shows
+    // at whatever font the system uses.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int widest =
+        std::max(px(5175), screen ? screen->availableGeometry().width() * 2 / 3 : px(5175));
+    const int textWidth = lblImageName_->fontMetrics().horizontalAdvance(theMessage) +
+                          2 * lblImageName_->margin() + 2;
+    const int width = std::clamp(textWidth, px(5175), widest);
+    lblImageName_->setWordWrap(textWidth > width);
+    const int height =
+        std::max(px(255), lblImageName_->wordWrap() ? lblImageName_->heightForWidth(width)
+                                                    : lblImageName_->sizeHint().height());
+    lblImageName_->setGeometry(px(120), px(0), width, height);
+    // The bar overlaps the label's last pixel row and leaves three rows below it, as designed.
+    ctlProgress_->setGeometry(px(120), height - 1, width, px(255));
+    const QSize size(width + 2 * px(120), height - 1 + px(255) + 3);
+    if (size != this->size()) {
+        setFixedSize(size);
+        if (isVisible())
+            centre();
+    }
+}
+
+void frmPleaseWait::centre() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void frmPleaseWait::Increment(int inc) {
@@ -77,7 +105,7 @@ void frmPleaseWait::Increment(int inc) {
 void frmPleaseWait::Update(const QString& theMessage, bool showProgress) {
     if (IsSetup_) {
         if (!theMessage.isEmpty())
-            lblImageName_->setText(theMessage);
+            showMessage(theMessage);
         ctlProgress_->setVisible(showProgress);
     } else {
         showNotSetUp();

@@ -14,6 +14,8 @@ class Prompts;
 // The small progress window shown during long work in the user-interface thread: a one-line
 // message above a progress bar, without a title bar, white, kept out of the task bar, centred
 // on the screen, modeless and above other windows. One window serves every caller in turn.
+// It is as wide as its message needs at the system's font (at least the design's 361 pixels,
+// at most two thirds of the screen, beyond which the message wraps), and stays centred.
 //
 // Setup shows it with the range minimum .. maximum + 2 (the slack lets a caller of 0 .. n - 1
 // or 1 .. n step n times) and the value at the minimum. Increment and Update before Setup or
@@ -36,6 +38,9 @@ public:
 
 private:
     void showNotSetUp();
+    // Shows the message whole, sizing the window to it.
+    void showMessage(const QString& theMessage);
+    void centre();
 
     platform::Prompts& prompts_;
     QLabel* lblImageName_;

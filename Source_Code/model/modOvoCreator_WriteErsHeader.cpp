@@ -2,9 +2,9 @@
 
 #include "model/clsWizImage.h"
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 #include "platform/TempFiles.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace {
@@ -82,10 +82,11 @@ QString modOvoCreator_WriteErsHeader(const clsWizImage& photo, int W, int H, int
     const QByteArray text =
         modOvoCreator_ErsHeaderText(photo.Filename360(), photo.width(), photo.Height(), W, H, r, c);
     const QString path = platform::TempFiles::createFile(QStringLiteral(".ers"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
-        !file.flush())
-        throw platform::Error(QStringLiteral("modOvoCreator_WriteErsHeader"),
-                              QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    try {
+        // Read by the compressor at once and deleted after it: no need to wait for the disk.
+        platform::SafeFile::writeAll(path, text, platform::SafeFile::Flush::ToSystem);
+    } catch (const platform::Error& e) {
+        throw platform::Error(QStringLiteral("modOvoCreator_WriteErsHeader"), e.description());
+    }
     return path;
 }

@@ -1,9 +1,8 @@
 #include "model/modOvoCreator_WriteMosaicAlg.h"
 
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 #include "platform/TempFiles.h"
-
-#include <QFile>
 
 QByteArray modOvoCreator_MosaicAlgText(const QStringList& headers, int W, int H, int R, int C) {
     QByteArray text;
@@ -83,10 +82,11 @@ QByteArray modOvoCreator_MosaicAlgText(const QStringList& headers, int W, int H,
 QString modOvoCreator_WriteMosaicAlg(const QStringList& headers, int W, int H, int R, int C) {
     const QByteArray text = modOvoCreator_MosaicAlgText(headers, W, H, R, C);
     const QString path = platform::TempFiles::createFile(QStringLiteral(".alg"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
-        !file.flush())
-        throw platform::Error(QStringLiteral("modOvoCreator_WriteMosaicAlg"),
-                              QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    try {
+        // Read by the compressor at once and deleted after it: no need to wait for the disk.
+        platform::SafeFile::writeAll(path, text, platform::SafeFile::Flush::ToSystem);
+    } catch (const platform::Error& e) {
+        throw platform::Error(QStringLiteral("modOvoCreator_WriteMosaicAlg"), e.description());
+    }
     return path;
 }

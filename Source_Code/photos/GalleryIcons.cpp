@@ -1,23 +1,15 @@
 #include "photos/GalleryIcons.h"
 
+#include "platform/ButtonPictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
 #include <cmath>
 
-namespace {
-
-QPixmap transparentPixmap(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-} // namespace
-
 QPixmap TourIcon(int size, const QColor& ring) {
-    QPixmap pixmap = transparentPixmap(size);
+    QPixmap pixmap = TransparentPixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -43,7 +35,7 @@ QPixmap TourIcon(int size, const QColor& ring) {
 }
 
 QPixmap ZoomGalleryIcon(int size) {
-    QPixmap pixmap = transparentPixmap(size);
+    QPixmap pixmap = TransparentPixmap(size);
     QPainter p(&pixmap);
     const int margin = std::max(1, size / 8);
     const int gap = std::max(1, size / 16);

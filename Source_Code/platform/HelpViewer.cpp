@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -80,6 +82,14 @@ void HelpViewer::showHelp(const QString& helpFile, int topic) {
     folder_ = QFileInfo(folder).absoluteFilePath() + QLatin1Char('/');
     browser_->setSearchPaths({folder_});
     browser_->setSource(QUrl::fromLocalFile(path));
+    if (!isVisible()) {
+        // Each time it opens: whole on the screen, in its middle.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect free = screen->availableGeometry();
+            resize(size().boundedTo(free.size() * 9 / 10));
+            move(free.center() - rect().center());
+        }
+    }
     show();
     raise();
     activateWindow();

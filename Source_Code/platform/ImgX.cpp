@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/ImageOps.h"
 #include "platform/JpegCodec.h"
+#include "platform/SafeFile.h"
 #include "platform/TourImageFile.h"
 #include "platform/TourScramble.h"
 
@@ -13,7 +14,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <cmath>
 
 namespace platform {
@@ -409,9 +409,11 @@ void ImgX::SaveFile(const QString& path, int format, int bits) const {
     const QString saving = QStringLiteral("Saving");
     progress(0, saving);
     const QByteArray bytes = SaveToBytes(format, bits);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw imgError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    try {
+        SafeFile::writeAll(path, bytes);
+    } catch (const Error& e) {
+        throw imgError(e.description());
+    }
     progress(100, saving);
 }
 

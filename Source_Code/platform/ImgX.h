@@ -19,8 +19,9 @@ using ColorRef = quint32;
 // The imaging object: one picture (or a list of pictures with a current one) and every
 // operation the program does on photos, previews and panoramas. Each photo, preview and working
 // picture owns one. An object belongs to one thread: those of photos, previews and windows to
-// the user-interface thread; work on another thread makes and uses objects of its own, and hands
-// one over only once it is done with it. The static members may be called from any thread.
+// the user-interface thread; work on another thread (shrinking photos for a build, decoding
+// previews ahead) makes and uses objects of its own without a progress handler, and hands one
+// over only once it is done with it. The static members may be called from any thread.
 //
 // The image list: the object holds a list of pictures, one of which is current. Every
 // operation below (load, resize, crop, save, ...) acts on the current picture. A fresh object

@@ -1,7 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/Error.h"
+#include "platform/SafeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <optional>
 
@@ -138,12 +140,15 @@ bool IniFile::writeValue(const QString& file, const QString& section, const QStr
     }
 
     const QByteArray end = content->crlf ? "\r\n" : "\n";
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray text;
     for (const QString& line : lines)
-        out.write(line.toUtf8() + end);
-    return out.commit();
+        text += line.toUtf8() + end;
+    try {
+        SafeFile::writeAll(file, text);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 } // namespace platform

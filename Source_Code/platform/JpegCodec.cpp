@@ -2,6 +2,8 @@
 
 #include "platform/Error.h"
 
+#include <QFile>
+#include <cerrno>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -9,9 +11,12 @@
 #include <memory>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE declared first.
-#include <jerror.h>
+// jpeglib.h needs size_t and FILE declared first; jerror.h needs jpeglib.h's configuration to
+// declare every warning.
 #include <jpeglib.h>
+// clang-format off
+#include <jerror.h>
+// clang-format on
 
 namespace platform::JpegCodec {
 
@@ -35,12 +40,16 @@ Error codecError(const QString& text) {
 }
 
 // libjpeg reports fatal errors through error_exit, which must not return: we jump back to the
-// function that started the work. Warnings are counted; a premature end of the data is kept
-// apart because it means the picture is incomplete.
+// function that started the work. Damaged data come as warnings, after which libjpeg goes on
+// and fills what is missing with grey: those warnings are kept, and the decode fails on them.
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    // The fatal error, or the first warning that the picture's data are damaged.
     char message[JMSG_LENGTH_MAX];
+    // The data do not hold the whole picture that the header declares.
+    bool damaged;
+    // Of which: the data end before the picture does.
     bool truncated;
 };
 
@@ -50,17 +59,39 @@ void onErrorExit(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-void onEmitMessage(j_common_ptr cinfo, int level) {
-    if (level < 0) {
-        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-        // Data that ends in the last row of blocks misses at most its end marker and the
-        // decoder's read-ahead: the picture is whole, as every viewer shows it.
-        if (cinfo->err->msg_code == JWRN_JPEG_EOF && cinfo->is_decompressor) {
+// Whether the warning `code` means that pixels are missing or wrong. Other warnings (bytes
+// between segments, an unknown JFIF revision or colour transform, a bad ICC profile) leave the
+// picture whole.
+bool losesPixels(j_common_ptr cinfo, int code, bool& truncated) {
+    switch (code) {
+    case JWRN_JPEG_EOF:
+        // Data that end in the last row of blocks miss at most their end marker and the
+        // decoder's read-ahead: the picture is whole, as every viewer shows it. When they end
+        // inside a row the decoder needs, it also says so with JWRN_HIT_MARKER.
+        if (cinfo->is_decompressor) {
             const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
             if (d->input_iMCU_row + 1 < d->total_iMCU_rows)
-                err->truncated = true;
+                truncated = true;
         }
-        ++cinfo->err->num_warnings;
+        return truncated;
+    case JWRN_HIT_MARKER: // a segment (or the file, before an end marker) ends too early
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC: // restart markers out of step: blocks were lost
+        return true;
+    default:
+        return false;
+    }
+}
+
+void onEmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0)
+        return; // trace messages
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    ++err->pub.num_warnings;
+    if (losesPixels(cinfo, err->pub.msg_code, err->truncated) && !err->damaged) {
+        err->damaged = true;
+        (*cinfo->err->format_message)(cinfo, err->message);
     }
 }
 
@@ -69,7 +100,19 @@ void installErrorManager(ErrorManager& err) {
     err.pub.error_exit = onErrorExit;
     err.pub.emit_message = onEmitMessage;
     err.message[0] = '\0';
+    err.damaged = false;
     err.truncated = false;
+}
+
+// Adobe CMYK as photo programs write it (stored inverted), turned into RGB in place the way
+// Qt's reader does, so that a CMYK photo looks the same whichever reader took it.
+void cmykToRgb32(uchar* row, int width) {
+    auto* out = reinterpret_cast<QRgb*>(row);
+    for (int x = 0; x < width; ++x) {
+        const uchar* p = row + 4 * x;
+        const int k = p[3];
+        out[x] = qRgb(k * p[0] / 255, k * p[1] / 255, k * p[2] / 255);
+    }
 }
 
 struct DecodeState {
@@ -112,11 +155,10 @@ bool runDecode(DecodeState& st) {
     jpeg_mem_src(&st.cinfo, st.data, st.size);
     jpeg_read_header(&st.cinfo, TRUE);
 
-    if (st.cinfo.jpeg_color_space == JCS_CMYK || st.cinfo.jpeg_color_space == JCS_YCCK) {
-        jpeg_destroy_decompress(&st.cinfo);
-        return true;
-    }
-    st.cinfo.out_color_space = kDecodeSpace;
+    // CMYK comes out as four bytes a pixel, as RGB32 has, and is turned into RGB row by row.
+    const bool cmyk =
+        st.cinfo.jpeg_color_space == JCS_CMYK || st.cinfo.jpeg_color_space == JCS_YCCK;
+    st.cinfo.out_color_space = cmyk ? JCS_CMYK : kDecodeSpace;
     st.cinfo.dct_method = JDCT_ISLOW;
     st.cinfo.scale_denom = 8;
     st.cinfo.scale_num = 8;
@@ -165,7 +207,10 @@ bool runDecode(DecodeState& st) {
         const int count = qMin(4, rows - first);
         for (int i = 0; i < count; ++i)
             row[i] = st.out->scanLine(first + i);
-        jpeg_read_scanlines(&st.cinfo, row, JDIMENSION(count));
+        const int got = int(jpeg_read_scanlines(&st.cinfo, row, JDIMENSION(count)));
+        if (cmyk)
+            for (int i = 0; i < got; ++i)
+                cmykToRgb32(row[i], int(st.cinfo.output_width));
         if (st.progress && *st.progress && int(st.cinfo.output_scanline) >= nextReport) {
             nextReport += step;
             if (!(*st.progress)(int(100LL * st.cinfo.output_scanline / rows))) {
@@ -174,10 +219,10 @@ bool runDecode(DecodeState& st) {
                 return false;
             }
         }
-        if (st.err.truncated)
+        if (st.err.damaged)
             break;
     }
-    if (!st.err.truncated)
+    if (!st.err.damaged)
         jpeg_finish_decompress(&st.cinfo);
     jpeg_destroy_decompress(&st.cinfo);
     return true;
@@ -291,8 +336,52 @@ Decoded decode(const char* data, qsizetype size, int maxWidth, const QString& na
     if (st.err.truncated)
         throw codecError(
             QStringLiteral("%1 is incomplete: the JPEG data ends before the picture").arg(name));
+    if (st.err.damaged)
+        throw codecError(
+            QStringLiteral("%1 is damaged: %2").arg(name, QString::fromLocal8Bit(st.err.message)));
     result.fullSize = QSize(st.fullWidth, st.fullHeight);
     return result;
+}
+
+namespace {
+
+struct HeaderState {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    std::FILE* file;
+};
+
+// The libjpeg part of readSize; nothing in it has a destructor (see runDecode).
+bool runReadHeader(HeaderState& st) {
+    st.cinfo.err = &st.err.pub;
+    installErrorManager(st.err);
+    if (setjmp(st.err.jump)) {
+        jpeg_destroy_decompress(&st.cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&st.cinfo);
+    jpeg_stdio_src(&st.cinfo, st.file);
+    jpeg_read_header(&st.cinfo, TRUE);
+    jpeg_destroy_decompress(&st.cinfo);
+    return true;
+}
+
+} // namespace
+
+QSize readSize(const QString& path) {
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!file)
+        throw codecError(QStringLiteral("Cannot read %1: %2")
+                             .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    HeaderState st;
+    std::memset(&st, 0, sizeof st);
+    st.file = file;
+    const bool read = runReadHeader(st);
+    std::fclose(file);
+    if (!read)
+        throw codecError(QStringLiteral("%1 is not a readable JPEG picture: %2")
+                             .arg(path, QString::fromLocal8Bit(st.err.message)));
+    return QSize(int(st.cinfo.image_width), int(st.cinfo.image_height));
 }
 
 QByteArray encode(const QImage& image, int quality) {

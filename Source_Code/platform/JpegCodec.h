@@ -8,10 +8,11 @@
 
 namespace platform {
 
-// JPEG decoding and encoding straight through libjpeg(-turbo), for the imaging object: the
-// decoder can shrink in the DCT while it decodes (a 12 MP photo wanted 1024 wide is decoded at
-// 3/8 of its size, never touched at full size) and notices a truncated file, which Qt's reader
-// fills with grey and reports as success.
+// JPEG decoding and encoding straight through libjpeg(-turbo), for the imaging object and the
+// helper programs: the decoder can shrink in the DCT while it decodes (a 12 MP photo wanted 1024
+// wide is decoded at 3/8 of its size, never touched at full size) and refuses a damaged file
+// (data that end early, or that hold less than the header declares), which libjpeg and Qt's
+// reader fill with grey and report as success.
 namespace JpegCodec {
 
 // Called every few rows with 0..100; returns false to stop the decode (which then throws).
@@ -21,8 +22,7 @@ using RowProgress = std::function<bool(int percent)>;
 // True when `head` (the first bytes of a file) starts like a JPEG file.
 bool isJpeg(const QByteArray& head);
 
-// The result of decode: the picture, or a null picture when the file is a JPEG that this
-// decoder does not turn into RGB (CMYK), for a general reader to take.
+// The result of decode.
 struct Decoded {
     QImage image;
     // The picture's size as stored in the file.
@@ -33,14 +33,21 @@ struct Decoded {
 // following the aspect ratio: rounded to the nearest pixel, at least 1.
 QSize sizeForWidth(QSize full, int width);
 
-// Decodes a whole JPEG file held in memory to Format_RGB32. With maxWidth > 0 and a picture
-// wider than that (of 2 megapixels or more), decodes at the smallest DCT scale (n/8) whose
-// result still covers
-// sizeForWidth(fullSize, maxWidth), so the caller finishes with a small smooth resize.
-// `name` goes into error texts. Throws platform::Error (source "ImgX") for a damaged or
-// truncated file.
+// Decodes a whole JPEG file held in memory to Format_RGB32 (CMYK as Qt's reader turns it into
+// RGB). With maxWidth > 0 and a picture wider than that (of 2 megapixels or more), decodes at
+// the smallest DCT scale (n/8) whose result still covers sizeForWidth(fullSize, maxWidth), so
+// the caller finishes with a small smooth resize; the scaled decode checks all the data as a
+// full one does. `name` goes into error texts. Throws platform::Error (source "ImgX") for a file
+// that is no readable JPEG, for one whose data end early ("... is incomplete") or are damaged
+// ("... is damaged: <libjpeg's words>"), and for a size beyond 2^28 pixels, which is refused
+// before the picture's memory is taken.
 Decoded decode(const char* data, qsizetype size, int maxWidth, const QString& name,
                const RowProgress& progress = {});
+
+// The size that a JPEG file's header declares, read without decoding the picture (only the
+// bytes up to its first scan are read). Throws platform::Error (source "ImgX") naming the file
+// and the cause when the file cannot be read or holds no readable JPEG header.
+QSize readSize(const QString& path);
 
 // Encodes `image` (any format; alpha is dropped) as a baseline JPEG file of `quality` 1..100,
 // 24 bits per pixel; at quality 90 and above without chroma subsampling. Throws on failure.

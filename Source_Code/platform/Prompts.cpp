@@ -1,8 +1,10 @@
 #include "platform/Prompts.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace platform {
 
@@ -84,50 +86,120 @@ Answer fromQt(int button, Buttons offered) {
     }
 }
 
+// A dialog made on the heap over its owner. The owner may be deleted while the dialog is open,
+// taking the dialog with it; the guard then reads as null and the dialog counts as cancelled.
+template <typename Dialog>
+class OwnedDialog {
+public:
+    template <typename... Args>
+    explicit OwnedDialog(const QtPrompts::Placement& place, Args&&... args)
+        : dialog_(new Dialog(std::forward<Args>(args)..., place.owner)) {
+        if (place.onTop)
+            dialog_->setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+    OwnedDialog(const OwnedDialog&) = delete;
+    OwnedDialog& operator=(const OwnedDialog&) = delete;
+    ~OwnedDialog() { delete dialog_.data(); }
+
+    Dialog* operator->() const { return dialog_.data(); }
+    // exec()'s result; QDialog::Rejected when the dialog went away meanwhile.
+    int exec() {
+        const int result = dialog_->exec();
+        return dialog_ ? result : int(QDialog::Rejected);
+    }
+
+private:
+    QPointer<Dialog> dialog_;
+};
+
+// The file dialog's choice, or the empty text.
+QString chosenFile(OwnedDialog<QFileDialog>& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return dialog->selectedFiles().constFirst();
+}
+
 } // namespace
 
+QtPrompts::Placement QtPrompts::placement() const {
+    Placement place;
+    QWidget* topmost = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+            (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool)) {
+            topmost = w;
+            break;
+        }
+    }
+    // A window that ends itself as it closes (the title window when its time is up) would take
+    // the dialog with it; the dialog then only stays above others as that window does.
+    if (topmost && !topmost->testAttribute(Qt::WA_DeleteOnClose))
+        place.owner = topmost;
+    if (!place.owner)
+        place.owner = QApplication::activeModalWidget();
+    if (!place.owner)
+        place.owner = QApplication::activeWindow();
+    if (!place.owner)
+        place.owner = parent_;
+    place.onTop =
+        topmost ||
+        (place.owner && place.owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    return place;
+}
+
 Answer QtPrompts::message(const Message& m) {
-    QMessageBox box(toQt(m.icon), m.title, m.text, toQt(m.buttons), parent_);
+    OwnedDialog<QMessageBox> box(placement(), toQt(m.icon), m.title, m.text, toQt(m.buttons));
     // The texts are plain, and often carry outside words (file names, error descriptions, a
     // server's reply) that must show as they are, never be taken for markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(toQt(m.defaultButton));
-    return fromQt(box.exec(), m.buttons);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(toQt(m.defaultButton));
+    const int pressed = box.exec();
+    return fromQt(pressed, m.buttons);
 }
 
 QString QtPrompts::input(const InputRequest& r) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent_, r.title, r.prompt, QLineEdit::Normal, r.defaultText, &ok);
-    return ok ? text : QString();
+    OwnedDialog<QInputDialog> dialog(placement());
+    dialog->setWindowTitle(r.title);
+    dialog->setLabelText(r.prompt);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setTextValue(r.defaultText);
+    return dialog.exec() == QDialog::Accepted ? dialog->textValue() : QString();
 }
 
 QString QtPrompts::openFile(const FileRequest& r) {
-    QFileDialog dialog(parent_, r.title, r.initialDir, r.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    OwnedDialog<QFileDialog> dialog(placement());
+    dialog->setWindowTitle(r.title);
+    dialog->setDirectory(r.initialDir);
+    dialog->setNameFilter(r.filter);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
     if (!r.fileName.isEmpty())
-        dialog.selectFile(r.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+        dialog->selectFile(r.fileName);
+    return chosenFile(dialog);
 }
 
 QString QtPrompts::saveFile(const FileRequest& r) {
-    QFileDialog dialog(parent_, r.title, r.initialDir, r.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    OwnedDialog<QFileDialog> dialog(placement());
+    dialog->setWindowTitle(r.title);
+    dialog->setDirectory(r.initialDir);
+    dialog->setNameFilter(r.filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
     // The system's save dialogs do not ask before replacing a file.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(r.defaultSuffix);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setDefaultSuffix(r.defaultSuffix);
     if (!r.fileName.isEmpty())
-        dialog.selectFile(r.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+        dialog->selectFile(r.fileName);
+    return chosenFile(dialog);
 }
 
 QString QtPrompts::folder(const QString& title, const QString& initialDir) {
-    return QFileDialog::getExistingDirectory(parent_, title, initialDir);
+    OwnedDialog<QFileDialog> dialog(placement());
+    dialog->setWindowTitle(title);
+    dialog->setDirectory(initialDir);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return chosenFile(dialog);
 }
 
 Answer ScriptedPrompts::message(const Message& m) {

@@ -56,7 +56,9 @@ public:
     virtual QString folder(const QString& title, const QString& initialDir) = 0;
 };
 
-// Real dialogs with Qt widgets, parented to `parent` when given.
+// Real dialogs with Qt widgets. Each is shown over the window the user is looking at when it
+// comes up (see placement()), so that it is never hidden under a window that stays above the
+// others, such as the progress window of a build, and its buttons can always be reached.
 class QtPrompts : public Prompts {
 public:
     explicit QtPrompts(QWidget* parent = nullptr)
@@ -66,6 +68,20 @@ public:
     QString openFile(const FileRequest& r) override;
     QString saveFile(const FileRequest& r) override;
     QString folder(const QString& title, const QString& initialDir) override;
+
+    struct Placement {
+        // The window the dialog is parented to and centred on; null for none.
+        QWidget* owner = nullptr;
+        // The dialog stays above other windows, as its owner does.
+        bool onTop = false;
+    };
+    // Where a dialog shown now goes: over the program's visible window that stays above the
+    // others (the progress window while a build runs; the first one found when there are
+    // several), else over the modal dialog in use, else over the active window, else over the
+    // `parent` given at construction. While such a window is on the screen the dialog stays
+    // above others too, also when it is not placed over it (a window that deletes itself as
+    // it closes is never made the owner).
+    Placement placement() const;
 
 private:
     QWidget* parent_;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -69,28 +70,56 @@ bool damaged(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+QString systemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // Makes each missing folder of `dir` with mode 0700; folders that exist are left as they are.
-bool makeFolders(const QString& dir) {
+// Why it cannot, or "".
+QString makeFolders(const QString& dir) {
     if (QFileInfo(dir).isDir())
-        return true;
+        return {};
     const QString parent = QFileInfo(dir).absolutePath();
-    if (parent != dir && !makeFolders(parent))
-        return false;
-    return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || errno == EEXIST;
+    if (parent != dir)
+        if (const QString why = makeFolders(parent); !why.isEmpty())
+            return why;
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || errno == EEXIST)
+        return {};
+    return systemText(errno);
 }
 
 // Makes the file when missing, mode 0600, and takes group and other rights off an existing
-// one: the store holds the user's account.
-bool prepareFile(const QString& path) {
+// one: the store holds the user's account. Why it cannot, or "". A symbolic link is not written
+// through: what it points to may be anyone's file.
+QString prepareFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
+        return errno == ELOOP ? QStringLiteral("it is a symbolic link") : systemText(errno);
     struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                    ((st.st_mode & 0077) == 0 || ::fchmod(fd, st.st_mode & 0700) == 0);
+    QString why;
+    if (::fstat(fd, &st) != 0)
+        why = systemText(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = QStringLiteral("it is not a regular file");
+    else if ((st.st_mode & 0077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0)
+        why = systemText(errno);
     ::close(fd);
-    return ok;
+    return why;
+}
+
+// Why the database at `path` cannot take writes, or "": the file and its folder (where SQLite
+// keeps its journal) must both be writable.
+QString writeProblem(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QString why = makeFolders(folder); !why.isEmpty())
+        return why;
+    if (QString why = prepareFile(path); !why.isEmpty())
+        return why;
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return QStringLiteral("its folder %1 cannot be written: %2")
+            .arg(QDir::toNativeSeparators(folder), systemText(errno));
+    return {};
 }
 
 } // namespace
@@ -141,8 +170,9 @@ QString SettingsStore::normaliseKey(const QString& keyPath) {
 // ---- user layer -------------------------------------------------------------------------
 
 bool SettingsStore::open() {
-    if (!makeFolders(QFileInfo(userDatabase_).absolutePath()) || !prepareFile(userDatabase_))
-        return false;
+    cannotSave_ = writeProblem(userDatabase_);
+    if (!cannotSave_.isEmpty())
+        return openCopy();
     const QByteArray name = QFile::encodeName(userDatabase_);
     int rc = sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
@@ -152,10 +182,42 @@ bool SettingsStore::open() {
         // Keep the file for the user and start with an empty user layer.
         close();
         moveAside();
-        rc = prepareFile(userDatabase_)
+        rc = prepareFile(userDatabase_).isEmpty()
                  ? sqlite3_open_v2(name.constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr)
                  : SQLITE_CANTOPEN;
+        if (rc == SQLITE_OK)
+            rc = initialise();
+    }
+    if (rc != SQLITE_OK) {
+        close();
+        cannotSave_ = QString::fromUtf8(sqlite3_errstr(rc));
+        return openCopy();
+    }
+    return true;
+}
+
+bool SettingsStore::openCopy() {
+    sqlite3* file = nullptr;
+    // Read where it can be read, through a link too; only a regular file, which cannot block
+    // the open as a pipe would.
+    if (QFileInfo(userDatabase_).isFile())
+        sqlite3_open_v2(QFile::encodeName(userDatabase_).constData(), &file, SQLITE_OPEN_READONLY,
+                        nullptr);
+    int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK && file) {
+        if (sqlite3_backup* copy = sqlite3_backup_init(db_, "main", file, "main")) {
+            sqlite3_backup_step(copy, -1);
+            sqlite3_backup_finish(copy);
+        }
+    }
+    sqlite3_close_v2(file);
+    if (rc == SQLITE_OK)
+        rc = initialise();
+    if (damaged(rc)) {
+        // The file is left as it is; the copy starts empty.
+        close();
+        rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK)
             rc = initialise();
     }
@@ -237,7 +299,9 @@ void SettingsStore::recoverFrom(int sqliteResult) {
     if (!damaged(sqliteResult))
         return;
     close();
-    moveAside();
+    // A file that cannot be written is not ours to move either.
+    if (cannotSave_.isEmpty())
+        moveAside();
     open();
 }
 
@@ -397,7 +461,11 @@ int SettingsStore::Key::queryValue(const QString& name, Value& out) const {
             return SettingsStatus::StoreFailed;
         }
     }
-    if (const MachineKey* key = s.machineKey(fold(path_))) {
+    return queryMachineValue(name, out);
+}
+
+int SettingsStore::Key::queryMachineValue(const QString& name, Value& out) const {
+    if (const MachineKey* key = store_->machineKey(fold(path_))) {
         const QString wanted = fold(name);
         for (const Value& v : key->values) {
             if (fold(v.name) == wanted) {

@@ -43,6 +43,12 @@ inline constexpr int StoreFailed = 1009; // the user database could not be read 
 // Nothing here throws and nothing is reported to the caller: a write that fails leaves the
 // stored values as they were, a read that fails finds nothing. A database file that SQLite
 // cannot use is moved aside as "<file>.damaged-<time>" and a fresh one is started.
+//
+// A database that cannot be written (a read-only file, folder or mount, a symbolic link, which
+// is not written through) is read all the same: the store works on a copy of it in memory, so
+// the user's values are found and changes last until the store is destroyed; cannotSave() says
+// why they are not kept, for the program to tell the user. Such a file is never changed or
+// moved, damaged or not.
 class SettingsStore {
 public:
     struct Value {
@@ -61,6 +67,9 @@ public:
         int setValue(const QString& name, int type, const QByteArray& data);
         // Finds the value (user layer, then machine layer); a SettingsStatus code.
         int queryValue(const QString& name, Value& out) const;
+        // Finds the value in the machine layer only, whatever the user layer holds: for values
+        // that only an installation may set. A SettingsStatus code.
+        int queryMachineValue(const QString& name, Value& out) const;
         // The key's values in enumeration order: the machine layer's in file order, each
         // replaced in place by a user value of the same name, then the user layer's others in
         // the order they were first written. Empty when the user database cannot be read.
@@ -95,6 +104,10 @@ public:
     std::optional<Key> openKey(const QString& keyPath);
 
     const QString& userDatabase() const { return userDatabase_; }
+    // Why changes are not kept in userDatabase() ("" when they are): the system's words for
+    // what stops the write ("Read-only file system", "Permission denied"), "it is a symbolic
+    // link", or why the folder cannot be written.
+    const QString& cannotSave() const { return cannotSave_; }
     // The password key file of DataProtection, beside the user database.
     QString keyFile() const;
 
@@ -108,6 +121,8 @@ private:
     };
 
     bool open();
+    // The user layer as a copy in memory of what the file holds (empty when it cannot be read).
+    bool openCopy();
     void close();
     // Prepares an opened file for use: a SQLite result code, SQLITE_CORRUPT or SQLITE_NOTADB
     // when the file cannot serve as the user layer.
@@ -122,6 +137,7 @@ private:
     const MachineKey* machineKey(const QString& folded) const;
 
     QString userDatabase_;
+    QString cannotSave_;
     sqlite3* db_ = nullptr;
     // Folded key path -> values in file order; keys above a section are present with none.
     std::vector<std::pair<QString, MachineKey>> machine_;

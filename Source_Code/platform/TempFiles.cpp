@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <unistd.h>
 
@@ -36,13 +38,47 @@ QString uniqueName(const QString& extension) {
            extension;
 }
 
+std::mutex folderMutex;
+// The folder while it exists; empty before it is made and after removeAll.
+QString madeFolder;
+// Entries of the folder that removeAll leaves, as canonical paths.
+QStringList keptEntries;
+
 } // namespace
 
 QString TempFiles::folder() {
-    static std::once_flag once;
-    static QString path;
-    std::call_once(once, [] { path = makeFolder(); });
-    return path;
+    const std::lock_guard<std::mutex> lock(folderMutex);
+    if (madeFolder.isEmpty())
+        madeFolder = makeFolder();
+    return madeFolder;
+}
+
+void TempFiles::removeAll() {
+    const std::lock_guard<std::mutex> lock(folderMutex);
+    if (madeFolder.isEmpty())
+        return;
+    // remove_all removes links themselves, never what they point to.
+    std::error_code ec;
+    const std::filesystem::path top = QFile::encodeName(madeFolder).toStdString();
+    if (keptEntries.isEmpty()) {
+        std::filesystem::remove_all(top, ec);
+    } else {
+        for (const std::filesystem::directory_entry& entry :
+             std::filesystem::directory_iterator(top, ec)) {
+            const QString path = QFile::decodeName(entry.path().c_str());
+            if (!keptEntries.contains(path))
+                std::filesystem::remove_all(entry.path(), ec);
+        }
+    }
+    madeFolder.clear();
+    keptEntries.clear();
+}
+
+void TempFiles::keep(const QString& path) {
+    const std::lock_guard<std::mutex> lock(folderMutex);
+    QString entry = QDir::cleanPath(path);
+    if (!madeFolder.isEmpty() && QFileInfo(entry).path() == madeFolder)
+        keptEntries << entry;
 }
 
 QString TempFiles::createFile(const QString& extension) {
@@ -62,6 +98,15 @@ QString TempFiles::createFile(const QString& extension) {
     }
     throw Error(QStringLiteral("TempFiles"),
                 QStringLiteral("Cannot create a temporary file in %1").arg(dir));
+}
+
+QString TempFiles::createFolder() {
+    QByteArray pattern = QFile::encodeName(folder()) + "/RCXXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw Error(QStringLiteral("TempFiles"),
+                    QStringLiteral("Cannot make a folder in %1: %2")
+                        .arg(folder(), QString::fromLocal8Bit(std::strerror(errno))));
+    return QFile::decodeName(pattern);
 }
 
 QString TempFiles::reserveName(const QString& extension) {

@@ -5,7 +5,8 @@
 namespace platform {
 
 // The program's temporary files live in one private folder of the user (mode 0700, made once
-// per process under the system's temporary folder), never in the shared folder itself.
+// per process under the system's temporary folder), never in the shared folder itself. Every
+// member may be called from any thread.
 class TempFiles {
 public:
     // The private folder, made on first use; ends without a separator.
@@ -17,6 +18,17 @@ public:
     // A unique path in the folder that does not exist yet and is not created, for an outside
     // program that must make the file itself.
     static QString reserveName(const QString& extension);
+    // Creates a new empty folder "<folder>/<unique>" exclusively, mode 0700, and returns its path
+    // (without a separator at the end). Throws platform::Error when no folder can be made.
+    static QString createFolder();
+    // Removes the folder with everything in it, if it was made; the program calls it as it
+    // ends. Nothing in it is meant to outlive the program: a saved project keeps its outputs
+    // in its own folder. A later use of the other members makes a new folder. Entries passed
+    // to keep() stay, and so does the folder that holds them.
+    static void removeAll();
+    // Marks an entry of the folder (a file or a folder made by createFolder) to outlive the
+    // program: a downloaded installer that runs on after the program has ended needs its folder.
+    static void keep(const QString& path);
 };
 
 } // namespace platform

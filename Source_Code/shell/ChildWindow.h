@@ -29,6 +29,10 @@ public:
     virtual QString Filename() const;
     virtual void Filename(const QString& sNewFilename);
     virtual QString DefaultFilename() const;
+    // The folder of the project's file, ending in "/"; empty while the project was never saved
+    // or opened, and for a window without a project. The Open and Save As dialogs start there
+    // when the user has set no folder for projects.
+    virtual QString Directory() const { return {}; }
     // Saves the project to its own file (or to theFilename); true on success.
     virtual bool SaveToFile(const QString& theFilename = QString());
     virtual void ShowFirst();

@@ -2,7 +2,10 @@
 
 #include "platform/Prompts.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -11,7 +14,9 @@ platform::FileRequest request(const CommonDialog& d) {
     platform::FileRequest r;
     r.title = d.DialogTitle;
     r.filter = CommonDialog::QtFilter(d.Filter);
-    r.initialDir = d.InitDir;
+    // The dialog's own first folder is the user's documents folder, never the folder the
+    // program happened to be started from.
+    r.initialDir = d.InitDir.isEmpty() ? UserDocumentsFolder() : d.InitDir;
     r.fileName = d.FileName;
     r.defaultSuffix = d.DefaultExt.compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0
                           ? QString()
@@ -45,4 +50,18 @@ void CommonDialog::ShowSave() {
 
 void CommonDialog::ShowOpen() {
     FileName = prompts_.openFile(request(*this));
+}
+
+QString ProjectDialogFolder(const QString& saveDir, const QString& projectFolder,
+                            const QString& documents) {
+    if (!saveDir.isEmpty())
+        return saveDir;
+    if (!projectFolder.isEmpty() && QFileInfo(projectFolder).isDir())
+        return projectFolder;
+    return documents;
+}
+
+QString UserDocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }

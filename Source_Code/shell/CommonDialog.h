@@ -17,7 +17,7 @@ public:
     QString DefaultExt; // without a dot ("ovo"); empty for none
     QString Filter;     // "Description (*.ext)|*.ext" pairs separated by "|"
     QString DialogTitle;
-    QString InitDir;
+    QString InitDir;  // empty: the user's documents folder
     QString FileName; // proposed name before showing; chosen path after; empty on Cancel
 
     // Show the dialog; afterwards FileName holds the chosen path, or the empty text when the
@@ -32,3 +32,12 @@ public:
 private:
     platform::Prompts& prompts_;
 };
+
+// The folder that the project Open and Save As dialogs start in: the user's folder for
+// projects (the SaveDir setting) when set, else the folder of the project in front, else the
+// user's documents folder `documents`.
+QString ProjectDialogFolder(const QString& saveDir, const QString& projectFolder,
+                            const QString& documents);
+
+// The user's documents folder, or the home folder when there is none.
+QString UserDocumentsFolder();

@@ -30,3 +30,11 @@ int DocumentLayout::PanLeft(int pictureWidth, int scrollWidth, int value) {
     return static_cast<int>(
         std::nearbyint(static_cast<double>(pictureWidth - scrollWidth) * value / -100.0));
 }
+
+QSize DocumentLayout::NormalSize(const QSize& area) {
+    const auto side = [](int room, int design, int least) {
+        return std::max(least, std::min(room, std::max(room * 3 / 4, design)));
+    };
+    return {side(area.width(), 9400 / 15, MinWidth / 15 + 1),
+            side(area.height(), 5580 / 15, MinHeight / 15)};
+}

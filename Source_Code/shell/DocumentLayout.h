@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 // The project window's layout, in twips (15 twips to the pixel), from its outer size. The
 // tree sits at the left; the zoom pane and the tour pane share one place at its right.
 struct DocumentLayout {
@@ -31,4 +33,11 @@ struct DocumentLayout {
     // The panorama's left edge inside its box for a scroll value of 0 to 100: 0 puts its left
     // end at the box's left edge, 100 its right end at the box's right edge. Any unit.
     static int PanLeft(int pictureWidth, int scrollWidth, int value);
+
+    // The size in pixels that a project window takes when it is not maximized, in a document
+    // area of `area` pixels: three quarters of the area each way, so that the tree and the
+    // panes are usable and the window still looks like one, but no smaller than the design's
+    // 9400 x 5580 twips and no larger than the area (nor below the minimum where the area is
+    // smaller still).
+    static QSize NormalSize(const QSize& area);
 };

@@ -14,8 +14,10 @@
 #include "shell/DocumentTree.h"
 #include "shell/EcwViewControl.h"
 #include "shell/GalleryDisplayPlan.h"
+#include "shell/ScopeGuards.h"
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
+#include "shell/TreeIcons.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
 
@@ -66,34 +68,6 @@ std::shared_ptr<clsWizGallery> gallery(clsWizard& project, int l, int g) {
 
 int photoCount(clsWizGallery& gal) {
     return gal.Image(0).count();
-}
-
-// Runs for the length of a scope: the main window is enabled again however the scope ends.
-struct EnableOnExit {
-    QWidget& window;
-    ~EnableOnExit() { window.setEnabled(true); }
-};
-
-struct BusyScope {
-    int& busy;
-    explicit BusyScope(int& b)
-        : busy(b) {
-        ++busy;
-    }
-    ~BusyScope() { --busy; }
-};
-
-QIcon nodeIcon(const QStyle& style, int image) {
-    switch (image) {
-    case 1:
-        return style.standardIcon(QStyle::SP_DirHomeIcon);
-    case 2:
-        return style.standardIcon(QStyle::SP_FileDialogContentsView);
-    case 3:
-        return style.standardIcon(QStyle::SP_BrowserReload);
-    default:
-        return style.standardIcon(QStyle::SP_FileIcon);
-    }
 }
 
 } // namespace
@@ -195,18 +169,26 @@ bool frmDocument::LoadFromFile(const QString& theFilename) {
     ShowFirst();
     setWindowTitle(Wizard_->Filename());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->showMaximized();
+        showMaximizedIn(*sub);
     show();
     return true;
 }
 
 void frmDocument::Activate() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->showMaximized();
+        showMaximizedIn(*sub);
         main_.mdiArea().setActiveSubWindow(sub);
     }
     show();
     Form_Activate();
+}
+
+void frmDocument::showMaximizedIn(QMdiSubWindow& sub) {
+    // The window opens maximized; the size it is given first is the one it comes back to when
+    // the user restores it.
+    if (!sub.isVisible() && !sub.isMaximized())
+        sub.resize(DocumentLayout::NormalSize(main_.mdiArea().viewport()->size()));
+    sub.showMaximized();
 }
 
 void frmDocument::Form_Activate() {
@@ -236,6 +218,10 @@ void frmDocument::Filename(const QString& sNewFilename) {
 
 QString frmDocument::DefaultFilename() const {
     return Wizard_->DefaultFilename();
+}
+
+QString frmDocument::Directory() const {
+    return Wizard_->Directory();
 }
 
 QImage frmDocument::ctl360Picture() const {
@@ -270,7 +256,7 @@ QTreeWidgetItem* frmDocument::addNode(QTreeWidgetItem* parent, const QString& ke
 
 void frmDocument::setNodeImage(QTreeWidgetItem* node, int image) {
     node->setData(0, DocumentTree::ImageRole, image);
-    node->setIcon(0, nodeIcon(*style(), image));
+    node->setIcon(0, TreeIcon(image));
 }
 
 QTreeWidgetItem* frmDocument::findNode(const QString& key) const {

@@ -12,6 +12,7 @@ class frmMain;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMdiSubWindow;
 class QScrollBar;
 class QTreeWidgetItem;
 struct ShellContext;
@@ -49,6 +50,7 @@ public:
     QString Filename() const override;
     void Filename(const QString& sNewFilename) override;
     QString DefaultFilename() const override;
+    QString Directory() const override;
     bool SaveToFile(const QString& theFilename = QString()) override;
     void ShowFirst() override;
     EcwViewControl& ctlECW() override { return *ctlECW_; }
@@ -82,6 +84,7 @@ protected:
 
 private:
     void SetToolState(int state);
+    void showMaximizedIn(QMdiSubWindow& sub);
     void Layout();
     void Pan(int value);
     void NodeClick(QTreeWidgetItem* node);

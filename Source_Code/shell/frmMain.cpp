@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "model/modCommon.h"
+#include "model/modOvoCreator_UpdateCheckDate.h"
 #include "model/modRegistry.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
@@ -12,6 +13,8 @@
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
 #include "shell/ToolbarButtons.h"
+#include "shell/ToolbarIcons.h"
+#include "shell/WindowPlacement.h"
 #include "shell/frmTitle.h"
 #include "shell/modOvoCreator.h"
 #include "shell/modOvoCreator_SetToolbarState.h"
@@ -19,11 +22,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <cmath>
 #include <limits>
@@ -51,25 +55,24 @@ private:
 struct ButtonDesign {
     const char* caption;
     const char* toolTip;
-    QStyle::StandardPixmap icon;
 };
 
 // Index 1 to 14; separators at 5 and 10.
 const ButtonDesign kButtons[] = {
-    {"New", "Start new project.", QStyle::SP_FileIcon},
-    {" Wizard ", "Start the OvoCreator Wizard", QStyle::SP_FileDialogStart},
-    {"Open ", "Open existing project.", QStyle::SP_DialogOpenButton},
-    {"Save", "Save current project.", QStyle::SP_DialogSaveButton},
-    {nullptr, nullptr, QStyle::SP_CustomBase},
-    {"Upload", "Upload files to Internet.", QStyle::SP_ArrowUp},
-    {"Create", "Add a Gallery/Virtual Tour", QStyle::SP_FileDialogNewFolder},
-    {"Edit", "Edit this Gallery/Virtual Tour", QStyle::SP_FileDialogContentsView},
-    {"Delete", "Delete this Gallery/Virtual Tour", QStyle::SP_TrashIcon},
-    {nullptr, nullptr, QStyle::SP_CustomBase},
-    {"Zoom", "Zoom the selected image.", QStyle::SP_ArrowDown},
-    {"Move", "Move the selected image.", QStyle::SP_ArrowRight},
-    {"Reset", "Fit Gallery to window", QStyle::SP_BrowserReload},
-    {"Preview", "Preview your Virtual Tour", QStyle::SP_MediaPlay},
+    {"New", "Start new project."},
+    {" Wizard ", "Start the OvoCreator Wizard"},
+    {"Open ", "Open existing project."},
+    {"Save", "Save current project."},
+    {nullptr, nullptr},
+    {"Upload", "Upload files to Internet."},
+    {"Create", "Add a Gallery/Virtual Tour"},
+    {"Edit", "Edit this Gallery/Virtual Tour"},
+    {"Delete", "Delete this Gallery/Virtual Tour"},
+    {nullptr, nullptr},
+    {"Zoom", "Zoom the selected image."},
+    {"Move", "Move the selected image."},
+    {"Reset", "Fit Gallery to window"},
+    {"Preview", "Preview your Virtual Tour"},
 };
 
 // A text converted to a 16-bit whole number as the system converts it: rounded half to even,
@@ -100,8 +103,6 @@ frmMain::frmMain(ShellContext& context, QWidget* parent)
     , context_(context)
     , buttons_(std::make_unique<ActionButtons>(*this)) {
     setWindowTitle(App_Title);
-    // 8910 x 7050 twips at (165, 555).
-    setGeometry(11, 37, 594, 470);
     setStyleSheet(QStringLiteral("QMdiArea { background: white; }"));
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(Qt::white);
@@ -179,6 +180,7 @@ void frmMain::buildToolbar() {
     ctlToolbar->setObjectName(QStringLiteral("ctlToolbar"));
     ctlToolbar->setMovable(false);
     ctlToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ctlToolbar->setIconSize(QSize(ToolbarIconSize, ToolbarIconSize));
     // 780 twips high.
     ctlToolbar->setMinimumHeight(52);
     int index = 1;
@@ -187,8 +189,7 @@ void frmMain::buildToolbar() {
         if (!b.caption) {
             action = ctlToolbar->addSeparator();
         } else {
-            action = ctlToolbar->addAction(style()->standardIcon(b.icon),
-                                           QString::fromLatin1(b.caption));
+            action = ctlToolbar->addAction(ToolbarIcon(index), QString::fromLatin1(b.caption));
             action->setToolTip(QString::fromLatin1(b.toolTip));
             connect(action, &QAction::triggered, this, [this, index] { ClickToolbar(index); });
         }
@@ -211,6 +212,7 @@ void frmMain::SetToolbarState(int state) {
 }
 
 void frmMain::Form_Load() {
+    PlaceOnScreen();
     SetToolbarState(5);
     const QDate today = context_.today();
     if (today.dayOfWeek() == Qt::Monday &&
@@ -224,6 +226,21 @@ void frmMain::Form_Load() {
                                      QStringLiteral("InstallDir"))
                    .toString() +
                QStringLiteral("Roamcraft.hlp");
+}
+
+void frmMain::PlaceOnScreen() {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const WindowPlacement placement =
+        RestorePlacement(
+            modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey, PlacementValue)
+                .toString(),
+            screens)
+            .value_or(FirstPlacement(primary ? primary->availableGeometry() : QRect()));
+    setGeometry(placement.normal);
+    setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
 void frmMain::Start(const QString& commandLine) {
@@ -264,10 +281,18 @@ void frmMain::Start(const QString& commandLine) {
     }
 }
 
+QMdiSubWindow* frmMain::FrontSubWindow() const {
+    // The area gives no active window while the program is not the active application (a
+    // command from an assistive tool, say) and, at times, no current one either; the window
+    // last brought to the front is the one in front all the same.
+    if (QMdiSubWindow* current = mdi_->currentSubWindow())
+        return current;
+    const QList<QMdiSubWindow*> history = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    return history.isEmpty() ? nullptr : history.constLast();
+}
+
 ChildWindow& frmMain::ActiveChild() const {
-    QMdiSubWindow* sub = mdi_->currentSubWindow();
-    if (!sub)
-        sub = mdi_->activeSubWindow();
+    QMdiSubWindow* sub = FrontSubWindow();
     auto* child = sub ? dynamic_cast<ChildWindow*>(sub->widget()) : nullptr;
     if (!child)
         throw platform::Error(QStringLiteral("frmMain"),
@@ -284,9 +309,11 @@ QMdiSubWindow* frmMain::AddChild(QWidget* window) {
 bool frmMain::SaveAs(ChildWindow* child) {
     try {
         ChildWindow& c = child ? *child : ActiveChild();
-        ctlDialog.InitDir = modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey,
-                                                  QStringLiteral("SaveDir"))
-                                .toString();
+        ctlDialog.InitDir =
+            ProjectDialogFolder(modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey,
+                                                      QStringLiteral("SaveDir"))
+                                    .toString(),
+                                c.Directory(), UserDocumentsFolder());
         ctlDialog.DefaultExt = QStringLiteral("ovo");
         ctlDialog.DialogTitle = QStringLiteral("Save As");
         ctlDialog.Filter = App_Title + QStringLiteral(" Project (*.ovo)|*.ovo");
@@ -418,7 +445,7 @@ void frmMain::RefreshFileMenu() {
 
 void frmMain::fillWindowMenu() {
     mnuWindow->clear();
-    QMdiSubWindow* current = mdi_->currentSubWindow();
+    QMdiSubWindow* current = FrontSubWindow();
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         QAction* a = mnuWindow->addAction(sub->windowTitle(), this,
                                           [this, sub] { mdi_->setActiveSubWindow(sub); });
@@ -468,5 +495,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
         }
     }
     event->accept();
+    // The next run opens the window where the user left it.
+    modRegistry_WriteValue(context_.settings, modRegistry_PelorixKey, PlacementValue,
+                           FormatPlacement({normalGeometry(), isMaximized()}), 1);
     Q_EMIT Closed();
 }

@@ -27,8 +27,13 @@ public:
     explicit frmMain(ShellContext& context, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // The load handler: tool-bar state 5, the Monday update offer, the help file name.
+    // The load handler: the window's size and place, tool-bar state 5, the Monday update offer,
+    // the help file name.
     void Form_Load();
+    // Sizes and places the window as the user left it in the last run (the settings value
+    // PlacementValue, written as the window closes), or to suit the screen the first time.
+    void PlaceOnScreen();
+    static inline const QString PlacementValue = QStringLiteral("WindowPlacement");
     // After the splash: makes sure the compressor is known, then opens the command line's
     // project, the wizard (ShowWizardAtStartup 1) or a new project window. An empty
     // commandLine means none was given.
@@ -43,8 +48,12 @@ public:
     // 111 Delete Location. Any other code does nothing. Errors show the error box.
     void ClickToolbar(int lIndex);
 
-    // The active child window (the last one activated); throws platform::Error when there is
-    // none or it does not speak the child-window protocol.
+    // The document area's window in front: its current window, whatever has the focus and
+    // whether or not the program is the active application (the last one brought to the
+    // front); null when the area holds none.
+    QMdiSubWindow* FrontSubWindow() const;
+    // The child window in front (FrontSubWindow). Throws platform::Error when there is none or
+    // it does not speak the child-window protocol.
     ChildWindow& ActiveChild() const;
     // Adds a child window to the multiple-document area (the window is owned by its frame).
     QMdiSubWindow* AddChild(QWidget* window);

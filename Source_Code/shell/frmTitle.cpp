@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -85,6 +86,13 @@ void frmTitle::AboutClick(frmMain& main) {
 void frmTitle::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Form_Activate();
+}
+
+void frmTitle::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void frmTitle::Form_Activate() {

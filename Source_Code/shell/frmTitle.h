@@ -35,6 +35,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The window's fixed frame: it has no title bar, and white on the white of the main
+    // window it would have no edge.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     frmTitle(frmMain& main, QWidget* parent);

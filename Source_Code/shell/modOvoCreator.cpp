@@ -1,9 +1,13 @@
 #include "shell/modOvoCreator.h"
 
 #include "model/modRegistry.h"
+#include "model/modRegistry_UnsavedSettings.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
+#include "platform/TempFiles.h"
+#include "shell/AppIcon.h"
+#include "shell/ChildWindow.h"
 #include "shell/DocumentTree.h"
 #include "shell/ProjectWindow.h"
 #include "shell/ShellContext.h"
@@ -12,11 +16,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDate>
-#include <QLocale>
 #include <QLockFile>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -44,19 +48,39 @@ int modOvoCreator_Main(const QString& commandLine, ShellContext& context) {
     if (!lock.tryLock(0))
         return 0;
 
+    // Every window shows the program's own icon; the desktop finds the program's entry (and
+    // the same icon) under this name.
+    QApplication::setWindowIcon(AppIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelorix-roamcraft"));
+    // Before any window: the user learns at once that what they change will not be kept.
+    modRegistry_ReportUnsavedSettings(context.settings, context.prompts);
+
     frmMain main(context);
     QObject::connect(&main, &frmMain::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     main.Form_Load();
     frmTitle::StartUp(main, commandLine);
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // The working files (shrunk photos, the compressor's inputs, outputs of galleries never
+    // saved) go with the program: every project window has closed, saved or not, and a saved
+    // project keeps its outputs in its own folder.
+    platform::TempFiles::removeAll();
+    return result;
 }
 
 void modOvoCreator_OpenProject(frmMain& main, const QString& fileName) {
     CommonDialog& dialog = main.ctlDialog;
     if (fileName.isEmpty()) {
-        dialog.InitDir = modRegistry_ReadValue(main.context().settings, modRegistry_PelorixKey,
-                                               QStringLiteral("SaveDir"))
-                             .toString();
+        QString projectFolder;
+        try {
+            projectFolder = main.ActiveChild().Directory();
+        } catch (const std::exception&) {
+            // No project window: the documents folder.
+        }
+        dialog.InitDir = ProjectDialogFolder(modRegistry_ReadValue(main.context().settings,
+                                                                   modRegistry_PelorixKey,
+                                                                   QStringLiteral("SaveDir"))
+                                                 .toString(),
+                                             projectFolder, UserDocumentsFolder());
         dialog.FileName.clear();
         dialog.DefaultExt = QStringLiteral("ovo");
         dialog.Filter = QStringLiteral("Pelorix Project (*.ovo)|*.ovo");
@@ -69,6 +93,10 @@ void modOvoCreator_OpenProject(frmMain& main, const QString& fileName) {
     if (chosen.isEmpty())
         return;
     const int slot = main.Documents.NextSlot();
+    // The document area takes a window it was given as its current one, and when that closes
+    // it brings the next window by creation order to the front; after a failed open, the
+    // window the user had in front comes back instead.
+    const QPointer<QMdiSubWindow> front = main.FrontSubWindow();
     ProjectWindow& window = createWindow(main, slot);
     if (window.LoadFromFile(chosen)) {
         window.Index(slot);
@@ -81,6 +109,8 @@ void modOvoCreator_OpenProject(frmMain& main, const QString& fileName) {
             sub->close();
         else
             w->close();
+        if (front)
+            main.mdiArea().setActiveSubWindow(front);
     }
 }
 
@@ -121,8 +151,4 @@ void modOvoCreator_ShowTreeMenu(frmMain& main, const QPoint& pos) {
                                             platform::Answer::Ok});
     }
     main.mnuPopup->popup(tree.viewport()->mapToGlobal(pos));
-}
-
-QString modOvoCreator_UpdateCheckDate(const QDate& date) {
-    return QLocale().toString(date, QStringLiteral("ddMMMyyyy"));
 }

@@ -178,6 +178,14 @@ TEST_F(ProjectFileReader, RefusesFilesThatAreMissingBrokenOrNoProjectWithItsBox)
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary += char(i * 7 + 3);
+    // Attributes by the ten thousand, spelt out or given by a document type's defaults: the
+    // readers' duplicate check would take minutes over them.
+    QByteArray attributes;
+    QByteArray defaults;
+    for (int i = 0; i < 80000; ++i) {
+        attributes += " a" + QByteArray::number(i) + "='1'";
+        defaults += " a" + QByteArray::number(i) + " CDATA \"1\"";
+    }
     struct Case {
         const char* name;
         std::optional<QByteArray> content; // nothing: no file at all
@@ -191,6 +199,13 @@ TEST_F(ProjectFileReader, RefusesFilesThatAreMissingBrokenOrNoProjectWithItsBox)
         {"no UpLoadID", QByteArray("<Project Title=\"a.ovo\"><Location Title=\"A\"/></Project>"),
          "it has no UpLoadID"},
         {"deeply nested", "<Project UpLoadID=\"\">" + deep, "nested more than"},
+        {"many attributes",
+         "<Project UpLoadID=\"\"><Location Title=\"A\"" + attributes + "/></Project>",
+         "an element has more than 64 attributes"},
+        {"many defaulted attributes",
+         "<!DOCTYPE Project [<!-- defaults -->\n<!ATTLIST Location" + defaults +
+             ">]><Project UpLoadID=\"\"><Location Title=\"A\"/></Project>",
+         "an element has more than 64 attributes"},
         {"binary", binary, "not a project file"},
         {"two roots", QByteArray("<Project UpLoadID=\"\"/><Project UpLoadID=\"\"/>"),
          "not a project file"},
@@ -327,6 +342,24 @@ TEST_F(ProjectFileReader, TakesAMegabyteAttribute) {
     ASSERT_TRUE(project.Load(path(QStringLiteral("big.ovo"))));
     EXPECT_EQ(project.UploadID().size(), id.size());
     EXPECT_EQ(project.Location().count(), 0);
+}
+
+// What the attribute count must see past without miscounting: quotes and equals signs inside
+// comments, values and processing instructions, a document type with defaults of its own.
+TEST_F(ProjectFileReader, ReadsCommentsInstructionsAndADocumentType) {
+    write(path(QStringLiteral("typed.ovo")),
+          "<?xml version=\"1.0\"?>\n"
+          "<!DOCTYPE Project [<!-- a comment that says \"it's\" -->\n"
+          "<!ATTLIST Gallery Rows CDATA \"2\">]>\n"
+          "<!-- Rows='1' Rows='2' --><?note x = 'y?>\n"
+          "<Project UpLoadID=\"7\"><Location Title=\"a = b's &gt; c\">"
+          "<Gallery Title=\"Hall\" Degrees=\"90\"/></Location></Project>");
+    clsWizard project(services);
+    ASSERT_TRUE(project.Load(path(QStringLiteral("typed.ovo"))));
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(project.Location(1)->Name(), QStringLiteral("a = b's > c"));
+    EXPECT_EQ(project.Location(1)->gallery(1)->Name(), QStringLiteral("Hall"));
+    EXPECT_EQ(project.Location(1)->gallery(1)->Degrees(), 90);
 }
 
 // Mutated project files: every one is either read or refused with one box, never a crash.

@@ -2,6 +2,7 @@
 // upload, the size estimate and the proposed file name.
 #include "ModelFixture.h"
 #include "platform/Error.h"
+#include "support/DiskFaults.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,6 +136,21 @@ TEST_F(ProjectFolder, RenamesAndMovesNeverLoseAnOutput) {
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+TEST_F(ProjectFolder, ADeletedLocationsOutputsAreMovedInAndItIsNotWritten) {
+    clsWizard project(services);
+    build(project);
+    project.Location(1)->Delete();
+
+    ASSERT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_TRUE(filesIn(path(QStringLiteral("tmp"))).isEmpty()) << "no output left behind";
+    EXPECT_EQ(read(stored(QStringLiteral("Lounge_ East.ecw"))), QByteArray(1000, 'z'));
+    EXPECT_EQ(read(stored(QStringLiteral("View.ecw"))), QByteArray(300, 't'));
+    EXPECT_EQ(project.Location(1)->gallery(1)->Source(),
+              stored(QStringLiteral("Lounge_ East.ecw")));
+    EXPECT_FALSE(read(path(QStringLiteral("work/Smith.ovo"))).contains("Location"));
+}
+
 TEST_F(ProjectFolder, TwoGalleriesOfOneNameKeepBothOutputs) {
     clsWizard project(services);
     build(project);
@@ -210,6 +226,41 @@ TEST_F(ProjectFolder, AFolderThatCannotBeMadeIsReportedAndTheFileStillWritten) {
     EXPECT_EQ(project.Location(1)->gallery(1)->Source(), path(QStringLiteral("tmp/q81X.ecw")));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("tmp/q81X.ecw"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("work/Smith.ovo"))));
+}
+
+TEST_F(ProjectFolder, AnOutputThatDoesNotFitOnTheProjectsDiskStaysWhereItWas) {
+    clsWizard project(services);
+    build(project);
+    clsWizGallery& zoom = *project.Location(1)->gallery(1);
+    clsWizGallery& tour = *project.Location(1)->gallery(2);
+    // The project lies on another, nearly full disk: the moves copy, and the zoom gallery's
+    // 1000 bytes do not fit where the tour's 300 do.
+    testsupport::DiskFaults disk;
+    disk.separateFileSystem(path(QStringLiteral("work")));
+    disk.spaceLeft(800);
+    ASSERT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
+
+    EXPECT_EQ(
+        prompts.messages(),
+        QStringList({QStringLiteral("ERROR: clsLocation.SaveFiles\r\nDetails: Cannot write ") +
+                     stored(QStringLiteral("Lounge_ East.ecw")) +
+                     QStringLiteral(": No space left on device")}));
+    EXPECT_EQ(zoom.Source(), path(QStringLiteral("tmp/q81X.ecw")));
+    EXPECT_EQ(read(zoom.Source()), QByteArray(1000, 'z'));
+    EXPECT_EQ(tour.Source(), stored(QStringLiteral("View.ecw")));
+    EXPECT_EQ(read(tour.Source()), QByteArray(300, 't'));
+    EXPECT_EQ(filesIn(path(QStringLiteral("work"))),
+              QStringList({QStringLiteral("OvoUpload/1_3 Beach Rd_/View.ecw"),
+                           QStringLiteral("Smith.ovo")}))
+        << "no partial copy is left";
+    EXPECT_FALSE(project.isUploadReady());
+
+    // With room on the disk, the next save moves it.
+    disk.spaceLeft(1 << 20);
+    ASSERT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
+    EXPECT_EQ(read(stored(QStringLiteral("Lounge_ East.ecw"))), QByteArray(1000, 'z'));
+    EXPECT_TRUE(filesIn(path(QStringLiteral("tmp"))).isEmpty());
+    EXPECT_TRUE(project.isUploadReady());
 }
 
 TEST_F(ProjectFolder, AProjectFileThatCannotBeWrittenKeepsTheEarlierOne) {

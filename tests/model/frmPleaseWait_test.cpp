@@ -1,10 +1,21 @@
+#include "model/clsWizGallery.h"
 #include "model/frmPleaseWait.h"
+#include "model/modRegistry.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
+#include "support/Photos.h"
+#include "support/TestEnv.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,4 +132,99 @@ TEST_F(PleaseWait, IncrementAndUpdateLetPendingEventsRunButSetupAndFinishDoNot) 
     EXPECT_EQ(ran, 2);
     form.Increment(); // not set up: the box, and the events still run
     EXPECT_EQ(ran, 3);
+}
+
+TEST_F(PleaseWait, ShowsEachMessageWholeAndStaysCentred) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString messages[] = {
+        QStringLiteral("Building"),
+        QStringLiteral("Please wait while Pelorix Roamcraft creates the import files..."),
+        QStringLiteral("Please wait while Pelorix Roamcraft compresses your images..."),
+        QStringLiteral("Loading /home/agent/Photos/2026/Harbour Street 12, upper floor, east "
+                       "side, looking out over the water towards the old lighthouse/IMG_0001.jpg "
+                       "and the photos after it, one by one, until every one is read")
+            .repeated(2),
+    };
+    form.Setup(0, 4, messages[0]);
+    EXPECT_EQ(form.width(), 361) << "a short message keeps the design's width";
+    for (int i = 0; i < 4; ++i) {
+        const QString& text = messages[i];
+        // The first three as Setup shows them, the long one as Update changes the message.
+        if (i < 3)
+            form.Setup(0, 4, text);
+        else
+            form.Update(text, true);
+        const QLabel& label = *form.lblImageName();
+        if (label.wordWrap()) {
+            EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+            EXPECT_LE(form.width(), screen.width());
+        } else {
+            EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(text)) << i;
+        }
+        EXPECT_TRUE(form.rect().contains(label.geometry())) << i;
+        EXPECT_TRUE(form.rect().contains(form.ctlProgress()->geometry())) << i;
+        EXPECT_EQ(form.ctlProgress()->width(), label.width());
+        EXPECT_GE(form.ctlProgress()->y(), label.geometry().bottom()) << "the bar under the text";
+        EXPECT_LE((form.geometry().center() - screen.center()).manhattanLength(), 2) << i;
+    }
+    EXPECT_TRUE(form.lblImageName()->wordWrap()) << "the longest message wraps";
+}
+
+// The box for a photo that cannot be read comes up while the progress window of the build is on
+// the screen. It must be above that window (which stays above all others) so that its OK
+// button can be pressed: it is placed over it, as a dialog of it, and stays on top as it does.
+TEST(BuildBoxes, ABoxShownDuringABuildIsAboveTheProgressWindow) {
+    testsupport::TestEnv env;
+    QWidget mainWindow;
+    mainWindow.show();
+    platform::QtPrompts prompts(&mainWindow);
+    frmPleaseWait progress(prompts);
+    platform::Services services{prompts, env.settings, env.runner, progress};
+    // The build gets as far as the compressor, which here makes nothing.
+    modRegistry_WriteValue(env.settings, modRegistry_PelorixKey, QStringLiteral("Program"),
+                           QStringLiteral("/bin/true"), 1);
+    clsWizGallery gallery(services);
+    gallery.TargetSize(100);
+    // A photo cut short after it was chosen.
+    const QString cut =
+        testsupport::writePhoto(env.dir.path(), QStringLiteral("cut.jpg"), 160, 120);
+    gallery.Image(gallery.NewImage())->Filename(cut);
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() / 2));
+    gallery.Image(gallery.NewImage())
+        ->Filename(testsupport::writePhoto(env.dir.path(), QStringLiteral("good.jpg"), 160, 120));
+
+    struct Seen {
+        QString text;
+        bool progressShown;
+        QWidget* parent;
+        bool onTop;
+        bool transientForProgress;
+    };
+    std::vector<Seen> seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        const QWindow* handle = box->windowHandle();
+        seen.push_back({box->text(), progress.isVisible(), box->parentWidget(),
+                        box->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                        handle && handle->transientParent() == progress.windowHandle()});
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(5);
+    gallery.Compress();
+    answer.stop();
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("clsImage: ResizeImage")));
+    EXPECT_TRUE(seen[0].progressShown);
+    EXPECT_EQ(seen[0].parent, &progress);
+    EXPECT_TRUE(seen[0].onTop);
+    EXPECT_TRUE(seen[0].transientForProgress);
+    EXPECT_FALSE(progress.isVisible()) << "the build closed its progress window";
+
+    // With no build running, a box goes over the program's window as before.
+    EXPECT_EQ(prompts.placement().owner, &mainWindow);
+    EXPECT_FALSE(prompts.placement().onTop);
 }

@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "platform/ImgX.h"
+#include "support/DamagedJpegs.h"
 #include "support/Photos.h"
 
 #include <QBuffer>
@@ -176,12 +177,15 @@ TEST_F(ImgXTest, BrokenFilesGiveClearErrorsAndLeaveThePicture) {
         QByteArray content;
         const char* says;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"truncated.jpg", bytes.left(bytes.size() / 2), "is incomplete"},
         {"text.jpg", "This is a text file, not a photo.\n", "not a readable picture"},
         {"empty.jpg", QByteArray(), "is empty"},
         {"header-only.jpg", bytes.left(40), "not a readable"},
     };
+    // Damage that libjpeg only warns about, filling the rest with grey.
+    for (const testsupport::DamagedJpeg& d : testsupport::damagedJpegs())
+        cases.push_back({d.name, d.bytes, d.says});
     for (const Case& c : cases) {
         QFile f(path(QString::fromLatin1(c.name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

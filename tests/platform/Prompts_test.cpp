@@ -50,3 +50,26 @@ TEST(QtPrompts, MessageShowsTheTextAsItStandsWithTitleIconAndDefault) {
         QMessageBox::Yes);
     EXPECT_EQ(prompts.message(m), Answer::Yes);
 }
+
+TEST(QtPrompts, DialogsGoOverTheWindowThatStaysOnTop) {
+    QWidget main;
+    main.show();
+    platform::QtPrompts prompts(&main);
+    EXPECT_EQ(prompts.placement().owner, &main);
+    EXPECT_FALSE(prompts.placement().onTop);
+
+    // A progress window: the dialog is its own and stays on top with it.
+    QWidget progress(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    progress.show();
+    EXPECT_EQ(prompts.placement().owner, &progress);
+    EXPECT_TRUE(prompts.placement().onTop);
+    progress.hide();
+
+    // A window that deletes itself as it closes never owns a dialog, which would go with it.
+    auto* splash = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    EXPECT_NE(prompts.placement().owner, splash);
+    EXPECT_TRUE(prompts.placement().onTop);
+    splash->close();
+}

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::SettingsStore;
 namespace ValueType = platform::ValueType;
@@ -111,6 +113,12 @@ TEST(SettingsStore, MachineLayerUnderTheUserLayer) {
     // Keys above a section exist in the machine layer.
     EXPECT_TRUE(env.settings.openKey(QStringLiteral("SOFTWARE\\Earth Resource Mapping")));
     EXPECT_EQ(testsupport::readFile(env.machineLayer), before);
+
+    // The machine layer alone: the user's value of the same name is passed over, and a value
+    // only the user layer holds is not found.
+    ASSERT_EQ(servers->queryMachineValue(QStringLiteral("one"), v), SettingsStatus::Success);
+    EXPECT_EQ(v.data, (sz("up1.example")));
+    EXPECT_EQ(servers->queryMachineValue(QStringLiteral("three"), v), SettingsStatus::NotFound);
 }
 
 TEST(SettingsStore, DamagedDatabaseIsKeptAsideAndAFreshOneUsed) {
@@ -173,14 +181,106 @@ TEST(SettingsStore, UnusableDatabaseLocationStillGivesTheMachineLayer) {
     QFile blocker(env.path(QStringLiteral("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    SettingsStore store(env.path(QStringLiteral("blocked/settings.sqlite")), env.machineLayer);
+    const QString db = env.path(QStringLiteral("blocked/settings.sqlite"));
+    SettingsStore store(db, env.machineLayer);
+    EXPECT_EQ(store.cannotSave(), QStringLiteral("Not a directory"));
     auto key = store.openKey(QStringLiteral("SOFTWARE\\Pelorix"));
     ASSERT_TRUE(key);
-    EXPECT_EQ(key->setValue(QStringLiteral("SaveDir"), ValueType::String, sz("/x")),
-              SettingsStatus::StoreFailed);
     SettingsStore::Value v;
     EXPECT_EQ(key->queryValue(QStringLiteral("InstallDir"), v), SettingsStatus::Success);
-    EXPECT_EQ(key->queryValue(QStringLiteral("SaveDir"), v), SettingsStatus::NotFound);
+    // A change lasts while the store does, and is not kept.
+    EXPECT_EQ(key->setValue(QStringLiteral("SaveDir"), ValueType::String, sz("/x")),
+              SettingsStatus::Success);
+    EXPECT_EQ(key->queryValue(QStringLiteral("SaveDir"), v), SettingsStatus::Success);
+    EXPECT_EQ(SettingsStore(db, env.machineLayer)
+                  .openKey(QStringLiteral("SOFTWARE\\Pelorix"))
+                  ->queryValue(QStringLiteral("SaveDir"), v),
+              SettingsStatus::NotFound);
+}
+
+TEST(SettingsStore, ADatabaseThatCannotBeWrittenIsReadAndLeftAsItIs) {
+    struct Case {
+        const char* name;
+        // Makes the database at `db` unwritable in its own way; gives the path the store opens.
+        std::function<QString(const QString& db)> block;
+        QString why;
+    };
+    std::vector<Case> cases = {
+        {"reached through a symbolic link",
+         [](const QString& db) {
+             const QString link = db + QStringLiteral(".link");
+             EXPECT_TRUE(QFile::link(db, link));
+             return link;
+         },
+         QStringLiteral("it is a symbolic link")},
+    };
+    // The system lets root write whatever the rights say; a user is held back by them.
+    if (::geteuid() != 0) {
+        cases.push_back({"a read-only file",
+                         [](const QString& db) {
+                             EXPECT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner));
+                             return db;
+                         },
+                         QStringLiteral("Permission denied")});
+        cases.push_back(
+            {"in a read-only folder",
+             [](const QString& db) {
+                 EXPECT_TRUE(QFile::setPermissions(QFileInfo(db).absolutePath(),
+                                                   QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+                 return db;
+             },
+             QString()});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        const QString folder = env.path(QStringLiteral("settings"));
+        QDir().mkpath(folder);
+        const QString db = folder + QStringLiteral("/settings.sqlite");
+        {
+            SettingsStore user(db, env.machineLayer);
+            user.createKey("SOFTWARE\\Pelorix");
+            ASSERT_EQ(user.openKey("SOFTWARE\\Pelorix")
+                          ->setValue("SaveDir", ValueType::String, sz("/kept")),
+                      SettingsStatus::Success);
+        }
+        const QByteArray before = testsupport::readFile(db);
+        const QString opened = c.block(db);
+
+        SettingsStore store(opened, env.machineLayer);
+        if (c.why.isEmpty())
+            EXPECT_FALSE(store.cannotSave().isEmpty());
+        else
+            EXPECT_EQ(store.cannotSave(), c.why);
+        auto key = store.openKey("SOFTWARE\\Pelorix");
+        ASSERT_TRUE(key);
+        SettingsStore::Value v;
+        ASSERT_EQ(key->queryValue("SaveDir", v), SettingsStatus::Success);
+        EXPECT_EQ(v.data, sz("/kept"));
+        EXPECT_EQ(key->setValue("SaveDir", ValueType::String, sz("/changed")),
+                  SettingsStatus::Success);
+        ASSERT_EQ(key->queryValue("SaveDir", v), SettingsStatus::Success);
+        EXPECT_EQ(v.data, sz("/changed"));
+
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        EXPECT_EQ(testsupport::readFile(db), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), opened == db ? 1 : 2);
+    }
+
+    // A damaged file that cannot be written is not moved aside: the store starts empty.
+    TestEnv env;
+    const QString db = env.path(QStringLiteral("damaged.sqlite"));
+    QFile damaged(db);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x01'));
+    damaged.close();
+    ASSERT_TRUE(QFile::link(db, db + QStringLiteral(".link")));
+    SettingsStore store(db + QStringLiteral(".link"), env.machineLayer);
+    EXPECT_EQ(store.cannotSave(), QStringLiteral("it is a symbolic link"));
+    EXPECT_EQ(store.createKey("K"), SettingsStatus::Success);
+    EXPECT_TRUE(QFile::exists(db));
+    EXPECT_EQ(QDir(env.dir.path()).entryList({"damaged.sqlite*"}).size(), 2);
 }
 
 TEST(SettingsStore, DefaultPlacesComeFromTheEnvironment) {

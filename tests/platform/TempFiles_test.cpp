@@ -1,8 +1,10 @@
 #include "platform/TempFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,4 +60,58 @@ TEST(TempFiles, ReserveNameGivesAnUnusedPathWithoutCreatingIt) {
         EXPECT_TRUE(path.endsWith(QLatin1String(".jpg")));
         EXPECT_FALSE(QFileInfo::exists(path));
     }
+}
+
+TEST(TempFiles, CreateFolderMakesANewPrivateFolderEachTime) {
+    const QString a = TempFiles::createFolder();
+    const QString b = TempFiles::createFolder();
+    EXPECT_NE(a, b);
+    for (const QString& folder : {a, b}) {
+        EXPECT_EQ(QFileInfo(folder).path(), TempFiles::folder());
+        EXPECT_TRUE(S_ISDIR(modeOf(folder)));
+        EXPECT_EQ(modeOf(folder) & 0777, 0700u);
+        EXPECT_TRUE(QDir(folder).isEmpty());
+    }
+}
+
+TEST(TempFiles, RemoveAllTakesTheFolderWithItsFilesButNothingALinkPointsTo) {
+    const QString folder = TempFiles::folder();
+    const QString photo = TempFiles::createFile(QStringLiteral(".jpg"));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("sub")));
+    QTemporaryDir outside;
+    const QString kept = outside.filePath(QStringLiteral("kept.ovo"));
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(kept, folder + QStringLiteral("/link.ovo")));
+    ASSERT_TRUE(QFile::link(outside.path(), folder + QStringLiteral("/sub/folder-link")));
+
+    TempFiles::removeAll();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(photo));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    TempFiles::removeAll(); // nothing left to remove
+
+    const QString next = TempFiles::folder();
+    EXPECT_NE(next, folder);
+    EXPECT_TRUE(QFileInfo(next).isDir());
+}
+
+TEST(TempFiles, RemoveAllLeavesWhatWasKeptForAProgramThatRunsOn) {
+    const QString folder = TempFiles::folder();
+    const QString update = TempFiles::createFolder();
+    const QString data = update + QStringLiteral("/data.upd");
+    QFile file(data);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString photo = TempFiles::createFile(QStringLiteral(".jpg"));
+
+    TempFiles::keep(update + QLatin1Char('/'));
+    TempFiles::keep(QStringLiteral("/etc")); // not an entry of the folder: ignored
+    TempFiles::removeAll();
+    EXPECT_FALSE(QFileInfo::exists(photo));
+    EXPECT_TRUE(QFileInfo::exists(data));
+
+    // What the program leaves for the installer, the test removes itself.
+    QDir(folder).removeRecursively();
 }

@@ -1,6 +1,7 @@
 #include "shell/DocumentLayout.h"
 #include "shell/DocumentTree.h"
 #include "shell/GalleryDisplayPlan.h"
+#include "shell/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,61 @@ TEST(DocumentLayout, PanningAtTheEndsAndTheMiddle) {
     EXPECT_EQ(DocumentLayout::PanLeft(1000, 400, 0), 0);
     EXPECT_EQ(DocumentLayout::PanLeft(1000, 400, 50), -300);
     EXPECT_EQ(DocumentLayout::PanLeft(1000, 400, 100), -600);
+}
+
+TEST(DocumentLayout, SizeOfAWindowThatIsNotMaximized) {
+    struct {
+        QSize area;
+        QSize expected;
+    } cases[] = {
+        {{1000, 700}, {750, 525}}, // three quarters of a large area
+        {{600, 400}, {600, 372}},  // the design's size, cut to the area
+        {{200, 100}, {334, 160}},  // never below the window's minimum
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentLayout::NormalSize(c.area), c.expected) << c.area.width();
+}
+
+TEST(WindowPlacement, FirstPlacementSuitsTheScreen) {
+    struct {
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {{0, 0, 1280, 1024}, {128, 102, 1024, 819}},
+        {{0, 32, 1920, 1048}, {260, 137, 1400, 838}}, // a panel at the top; at most 1400 wide
+        {{0, 0, 800, 600}, {80, 60, 640, 480}},
+        {{0, 0, 500, 400}, {0, 0, 500, 400}}, // the design's size does not fit: the screen
+    };
+    for (const auto& c : cases) {
+        const WindowPlacement p = FirstPlacement(c.available);
+        EXPECT_EQ(p.normal, c.expected) << c.available.width();
+        EXPECT_FALSE(p.maximized);
+    }
+}
+
+TEST(WindowPlacement, RestoredPlacementFitsTheScreensOfNow) {
+    const QList<QRect> one = {{0, 0, 1280, 1024}};
+    const QList<QRect> two = {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+    const WindowPlacement kept{{100, 80, 700, 500}, true};
+    EXPECT_EQ(FormatPlacement(kept), "100,80,700,500,1");
+    EXPECT_EQ(RestorePlacement(FormatPlacement(kept), one), kept);
+    struct {
+        const char* text;
+        QList<QRect> screens;
+        std::optional<WindowPlacement> expected;
+    } cases[] = {
+        {"1000,100,800,600,0", one, WindowPlacement{{480, 100, 800, 600}, false}},
+        {"-100,-50,2000,1500,1", one, WindowPlacement{{0, 0, 1280, 1024}, true}},
+        {"1500,200,900,700,0", two, WindowPlacement{{1500, 200, 900, 700}, false}},
+        {"1500,200,900,700,0", one, std::nullopt}, // its screen has gone
+        {"", one, std::nullopt},
+        {"100,80,700", one, std::nullopt},
+        {"100,80,seven,500,0", one, std::nullopt},
+        {"100,80,0,500,0", one, std::nullopt},
+        {"100,80,700,500,2", one, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RestorePlacement(QString::fromLatin1(c.text), c.screens), c.expected) << c.text;
 }
 
 TEST(GalleryDisplay, PlanFromWhatTheGalleryAndTheViewHold) {

@@ -1,9 +1,14 @@
 #include "ShellFixtures.h"
 #include "model/wizStrings.h"
+#include "shell/CommonDialog.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -19,6 +24,23 @@ TEST(DocumentTable, AFailedOpenLeavesItsSlotToTheNextWindow) {
     EXPECT_EQ(main.Documents.Count(), 1);
     EXPECT_EQ(env.made.back()->Index(), 0);
     EXPECT_EQ(main.Documents.Document(0), env.made.back());
+}
+
+TEST(DocumentTable, AFailedOpenLeavesTheWindowInFrontWhereItWas) {
+    ShellEnv env;
+    frmMain main(env.context);
+    main.show();
+    for (int i = 0; i < 3; ++i)
+        modOvoCreator_NewProject(main);
+    // The middle one in front: the area's next window by creation order is another.
+    QMdiSubWindow* front = main.mdiArea().subWindowList()[1];
+    main.mdiArea().setActiveSubWindow(front);
+    env.nextLoadFails = true;
+    modOvoCreator_OpenProject(main, QStringLiteral("/tmp/refused.ovo"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.mdiArea().subWindowList().size(), 3);
+    EXPECT_EQ(main.mdiArea().currentSubWindow(), front);
 }
 
 TEST(DocumentTable, TheHundredAndFirstWindowOfARunFails) {
@@ -54,6 +76,39 @@ TEST(DocumentTable, OpenDialogSettings) {
     EXPECT_EQ(r.initialDir, "/home/agent/projects/");
     EXPECT_EQ(r.fileName, "");
     EXPECT_TRUE(env.made.isEmpty());
+}
+
+TEST(DocumentTable, OpenAndSaveAsStartInTheProjectsFolderElseTheDocumentsFolder) {
+    ShellEnv env;
+    frmMain main(env.context);
+    const auto startedIn = [&env] { return env.prompts.shown().back().file.initialDir; };
+    const QString documents = UserDocumentsFolder();
+    ASSERT_FALSE(documents.isEmpty());
+    ASSERT_NE(QDir(documents), QDir::current());
+
+    main.ClickToolbar(3); // no project window
+    EXPECT_EQ(startedIn(), documents);
+
+    main.ClickToolbar(1);
+    FakeChild& child = *env.made.back();
+    child.directory = env.base.path("projects/");
+    ASSERT_TRUE(QDir().mkpath(child.directory));
+    main.ClickToolbar(3);
+    EXPECT_EQ(startedIn(), child.directory);
+    main.ClickToolbar(100);
+    EXPECT_EQ(startedIn(), child.directory);
+
+    child.directory = env.base.path("gone/"); // a folder that is no more
+    main.ClickToolbar(100);
+    EXPECT_EQ(startedIn(), documents);
+
+    // The user's own folder for projects comes first.
+    env.set("SaveDir", "/home/agent/projects/");
+    main.ClickToolbar(3);
+    EXPECT_EQ(startedIn(), "/home/agent/projects/");
+    main.ClickToolbar(100);
+    EXPECT_EQ(startedIn(), "/home/agent/projects/");
+    EXPECT_TRUE(env.prompts.messages().isEmpty());
 }
 
 TEST(TreeMenu, ItemsFollowTheNodeUnderTheMouse) {

@@ -1,4 +1,5 @@
 #include "ShellFixtures.h"
+#include "shell/CommonDialog.h"
 #include "shell/frmMain.h"
 #include "shell/frmOptions.h"
 #include "shell/modOvoCreator_ShowOptions.h"
@@ -130,6 +131,8 @@ TEST(Options, Pickers) {
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].file.title, "Select Image Directory");
     EXPECT_EQ(shown[0].kind, platform::ScriptedPrompts::Kind::SaveFile);
+    // No folder set by an earlier use of the dialog: the documents folder, not the program's.
+    EXPECT_EQ(shown[0].file.initialDir, UserDocumentsFolder());
     EXPECT_EQ(shown[1].file.title, "Select Save Directory");
     EXPECT_EQ(shown[1].file.filter, "All Files (*)");
     EXPECT_EQ(shown[2].file.title, "Select PT Optimiser Program");

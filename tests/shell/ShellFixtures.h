@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <QWidget>
+#include <deque>
+#include <functional>
 #include <memory>
 
 // A view that records what the window asks of it.
@@ -76,6 +78,7 @@ public:
         filename = f;
     }
     QString DefaultFilename() const override { return QStringLiteral("12 Elm St.ovo"); }
+    QString Directory() const override { return directory; }
     bool SaveToFile(const QString&) override {
         log_ << QStringLiteral("SaveToFile");
         return saves;
@@ -106,6 +109,7 @@ public:
     bool uploadable = false;
     bool saves = true;
     QString filename;
+    QString directory;
     QImage picture;
     QString degrees;
     FakeView view;
@@ -114,6 +118,40 @@ public:
 private:
     QStringList& log_;
     int index_ = -1;
+};
+
+// A photo chooser that answers from a script: each call takes the next reply (none left: the
+// user cancels). OK gives the gallery the reply's type and `photos` photos (without files).
+// `during` runs inside the call, while the chooser would be open.
+class ScriptedChooser : public PhotoChooser {
+public:
+    struct Reply {
+        bool ok = true;
+        int galType = 0;
+        int photos = 2;
+    };
+    explicit ScriptedChooser(QStringList& log)
+        : log_(log) {}
+    bool makeGallery(clsWizGallery& aGallery) override;
+
+    std::deque<Reply> replies;
+    std::function<void()> during;
+    // The next call throws this error instead of answering.
+    QString failure;
+
+private:
+    QStringList& log_;
+};
+
+// A joiner that records the galleries it was given.
+class RecordingJoiner : public Joiner {
+public:
+    explicit RecordingJoiner(QStringList& log)
+        : log_(log) {}
+    bool StitchImages(clsWizGallery& aGallery) override;
+
+private:
+    QStringList& log_;
 };
 
 struct RecordingSubsystems {

@@ -1,12 +1,20 @@
 #include "ShellFixtures.h"
+#include "model/modOvoCreator_UpdateCheckDate.h"
 #include "model/wizStrings.h"
+#include "platform/TempFiles.h"
+#include "shell/WindowPlacement.h"
 #include "shell/frmMain.h"
 #include "shell/frmTitle.h"
 #include "shell/modOvoCreator.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -92,12 +100,64 @@ TEST_F(Startup, MondayOfferWithAnInjectedClock) {
     EXPECT_EQ(modOvoCreator_UpdateCheckDate(QDate(2026, 3, 2)).left(2), "02");
 }
 
+TEST_F(Startup, UpdateCheckDateIsDayMonthNameYearInTheUsersLocale) {
+    const QLocale before;
+    struct {
+        QLocale::Language language;
+        QDate date;
+        const char* expected;
+    } cases[] = {
+        {QLocale::English, QDate(2026, 12, 14), "14Dec2026"},
+        {QLocale::English, QDate(2026, 3, 2), "02Mar2026"},
+        {QLocale::English, QDate(1999, 1, 31), "31Jan1999"},
+        {QLocale::German, QDate(2026, 3, 2), "02März2026"},
+        {QLocale::French, QDate(2026, 2, 9), "09févr.2026"},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(c.language));
+        EXPECT_EQ(modOvoCreator_UpdateCheckDate(c.date), QString::fromUtf8(c.expected))
+            << c.expected;
+    }
+    QLocale::setDefault(before);
+
+    // The Monday offer compares with that text: today's date stored means no offer.
+    QLocale::setDefault(QLocale(QLocale::English));
+    env.context.today = [] { return QDate(2026, 12, 14); };
+    env.set("UpdateCheck", "14Dec2026");
+    frmMain(env.context).Form_Load();
+    EXPECT_EQ(env.recorded.update.checks, 0);
+    env.set("UpdateCheck", "07Dec2026");
+    frmMain(env.context).Form_Load();
+    EXPECT_EQ(env.recorded.update.checks, 1);
+    QLocale::setDefault(before);
+}
+
 TEST_F(Startup, LoadSetsStateFiveAndTheHelpFile) {
     env.set("InstallDir", "/usr/share/pelorix-roamcraft/");
     main.Form_Load();
     EXPECT_EQ(main.HelpFile, "/usr/share/pelorix-roamcraft/Roamcraft.hlp");
     EXPECT_FALSE(main.ToolButton(4)->isEnabled());
     EXPECT_FALSE(main.ToolButton(6)->isVisible());
+}
+
+TEST_F(Startup, TheMainWindowOpensWhereTheUserLeftIt) {
+    main.Form_Load();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(main.geometry(), FirstPlacement(screen).normal);
+    main.show();
+    const QRect left(100, 80, 700, 500);
+    main.setGeometry(left);
+    ASSERT_TRUE(main.close());
+    EXPECT_EQ(env.get(frmMain::PlacementValue).toString(), "100,80,700,500,0");
+
+    frmMain next(env.context);
+    next.Form_Load();
+    EXPECT_EQ(next.geometry(), left);
+    EXPECT_FALSE(next.windowState().testFlag(Qt::WindowMaximized));
+    env.set(frmMain::PlacementValue, "100,80,700,500,1");
+    frmMain maximized(env.context);
+    maximized.Form_Load();
+    EXPECT_TRUE(maximized.windowState().testFlag(Qt::WindowMaximized));
 }
 
 TEST_F(Startup, TitleShowsOverTheDisabledMainWindowUntilItsTimer) {
@@ -124,6 +184,27 @@ TEST_F(Startup, TitleShowsOverTheDisabledMainWindowUntilItsTimer) {
     EXPECT_EQ(env.made.size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(title.isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramEnd, RemovesThePrivateTemporaryFolder) {
+    ShellEnv env;
+    const QString shrunk = platform::TempFiles::createFile(QStringLiteral(".jpg"));
+    const QString folder = platform::TempFiles::folder();
+    // The user ends the program while the title still shows.
+    QTimer::singleShot(0, [&env] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* title = qobject_cast<frmTitle*>(w))
+                title->close();
+        ASSERT_TRUE(env.context.mainWindow);
+        env.context.mainWindow->close();
+    });
+    EXPECT_EQ(modOvoCreator_Main(QString(), env.context), 0);
+    EXPECT_FALSE(QFileInfo::exists(shrunk));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 } // namespace

@@ -1,20 +1,34 @@
 #include "ShellFixtures.h"
 #include "model/clsWizGallery.h"
+#include "model/clsWizLocation.h"
+#include "model/clsWizard.h"
+#include "photos/ChooseImages.h"
+#include "photos/PictureButton.h"
+#include "photos/frmSelectImageType.h"
 #include "platform/ImgX.h"
 #include "shell/DocumentLayout.h"
 #include "shell/DocumentTree.h"
+#include "shell/ShellHost.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
+#include "support/ModalDriver.h"
+#include "support/Photos.h"
+#include "support/Files.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -239,6 +253,20 @@ TEST_F(Document, TheHintLeavesTheGalleryInViewAtEverySize) {
     EXPECT_LE(hint->geometry().bottom(), doc.pnlECW->height());
 }
 
+TEST_F(Document, ARestoredWindowHasAUsableSize) {
+    frmDocument& doc = open(saved.file);
+    QMdiSubWindow* sub = main.mdiArea().currentSubWindow();
+    const QSize area = main.mdiArea().viewport()->size();
+    ASSERT_TRUE(sub->isMaximized());
+    sub->showNormal();
+    EXPECT_EQ(sub->size(), DocumentLayout::NormalSize(area));
+    EXPECT_GE(sub->width(), area.width() * 3 / 4);
+    // The zoom pane holds the gallery's view and its hint whole.
+    QWidget& view = *views[0]->widget();
+    EXPECT_GT(view.height(), doc.pnlECW->height() / 2);
+    EXPECT_GT(view.width(), doc.pnlECW->width() / 2);
+}
+
 TEST_F(Document, RightClickLeavesTheSelection) {
     frmDocument& doc = open(saved.file);
     ASSERT_EQ(selectedKey(doc), "L1G1");
@@ -321,6 +349,57 @@ TEST_F(Document, ClosePrompt) {
     EXPECT_EQ(m.defaultButton, platform::Answer::Yes);
     EXPECT_EQ(doc.ToolState(), 5);
     EXPECT_EQ(main.mdiArea().subWindowList().size(), 1);
+}
+
+TEST_F(Document, ClosePromptNoClosesWithoutSaving) {
+    open(saved.file);
+    QMdiSubWindow* sub = main.mdiArea().currentSubWindow();
+    const QByteArray before = testsupport::readFile(saved.file);
+    const QDateTime written = QFileInfo(saved.file).lastModified();
+    env.prompts.answer(platform::Answer::No);
+    EXPECT_TRUE(sub->close());
+    ASSERT_EQ(env.prompts.shown().size(), 1u);
+    EXPECT_EQ(env.prompts.shown()[0].message.text, "Do you want to save any changes made?");
+    EXPECT_EQ(testsupport::readFile(saved.file), before);
+    EXPECT_EQ(QFileInfo(saved.file).lastModified(), written);
+    EXPECT_TRUE(QFile::exists(saved.zoom)) << "its output stays where it is";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.mdiArea().subWindowList().isEmpty());
+    EXPECT_FALSE(main.ToolButton(4)->isEnabled()) << "tool-bar state 5";
+}
+
+TEST_F(Document, FileMenuFollowsModifiedAndUploadReadiness) {
+    // A project whose only gallery has its output in the project folder: ready for upload.
+    const QString ready = saved.dir + "ready.ovo";
+    QFile xml(ready);
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+    xml.write(
+        R"(<Project UpLoadID="" Title="ready.ovo" ProgrammerURL="http://www.pelorix.com">)"
+        R"(<Location Title="12 Elm St">)"
+        R"(<Gallery Title="Front" Rows="1" Columns="1" Degrees="0" GalleryType="0" Uploaded="False">)"
+        R"(<Image Title="/photos/a.jpg" Width="640" Height="480"/></Gallery>)"
+        R"(</Location></Project>)");
+    xml.close();
+    const auto menu = [this] {
+        main.RefreshFileMenu();
+        QString s;
+        for (QAction* a : {main.mnuNew, main.mnuOpen, main.mnuWizard, main.mnuSave, main.mnuSaveAs,
+                           main.mnuUpload, main.mnuOptions, main.mnuExit})
+            s += a->isEnabled() ? 'E' : 'D';
+        return s;
+    };
+    WizardRunning = true; // the Wizard item is enabled all the same
+
+    main.ClickToolbar(1);
+    EXPECT_EQ(menu(), "EEEDEDEE") << "a new project: nothing to save";
+    env.prompts.reply("12 Elm St");
+    main.ClickToolbar(110);
+    EXPECT_EQ(menu(), "EEEEEDEE") << "a location added";
+    open(saved.file);
+    EXPECT_EQ(menu(), "EEEEEDEE") << "read from its file; Garden has no output";
+    open(ready);
+    EXPECT_EQ(menu(), "EEEEEEEE") << "every gallery built and saved";
+    WizardRunning = false;
 }
 
 TEST_F(Document, YesSavesTheClosingWindowsProjectAndAFailedSaveKeepsItOpen) {
@@ -411,6 +490,53 @@ TEST_F(Document, NewGalleryIsNamedFilledAndShown) {
     EXPECT_EQ(kitchen->data(0, DocumentTree::ImageRole).toInt(), 3);
     // A tour without its panorama file yet: nothing to show, the state stays.
     EXPECT_FALSE(doc.pnl360->isVisible());
+}
+
+TEST_F(Document, ChooseImagesFillsANewZoomGalleryThatIsBuiltAndShown) {
+    const QString photos = env.base.path("photos");
+    QDir().mkpath(photos);
+    for (const char* name : {"hall.jpg", "porch.jpg", "stairs.jpg"})
+        testsupport::writePhoto(photos, name, 800, 600);
+    env.set("ImageDir", photos);
+    env.set("Program", QStringLiteral(ROAMCRAFT_BIN_DIR "/roamcraft-ecw-compress"));
+    ShellHost host(env.context);
+    ChooseImages chooser(env.base.services, host);
+    env.subsystems.chooser = &chooser;
+    frmDocument& doc = open(saved.file);
+    click(doc, "L1G3");
+
+    testsupport::ModalDriver modal;
+    modal.next<frmSelectImageType>([](frmSelectImageType& w) {
+        w.optImageType[0]->click();
+        w.cmdOK->click();
+    });
+    modal.next<frmCompress>([](frmCompress& w) {
+        w.lstAvailableFiles->setCurrentItem(w.lstAvailableFiles->topLevelItem(0));
+        for (int i = 0; i < 3; ++i)
+            w.cmdAdd->click();
+        w.cmdOK->click();
+    });
+    env.prompts.answer(platform::Answer::No); // three photos do not fill their grid
+    main.ClickToolbar(8);
+
+    ASSERT_FALSE(env.prompts.shown().empty());
+    EXPECT_TRUE(env.prompts.shown()[0].message.text.startsWith(
+        "The number of photos you have selected will not"));
+    const std::shared_ptr<clsWizGallery> garden = doc.Wizard().Location(1)->gallery(3).get();
+    ASSERT_NE(garden, nullptr);
+    EXPECT_EQ(garden->GalType(), 0);
+    EXPECT_EQ(garden->Files(),
+              (QStringList{photos + "/hall.jpg", photos + "/porch.jpg", photos + "/stairs.jpg"}));
+    EXPECT_EQ(garden->Rows(), 2);
+    EXPECT_EQ(garden->Columns(), 2);
+    EXPECT_TRUE(garden->compressed());
+    ASSERT_FALSE(garden->Source().isEmpty());
+    EXPECT_TRUE(QFileInfo(garden->Source()).size() > 0);
+    ASSERT_FALSE(views.isEmpty());
+    EXPECT_EQ(views.back()->file, garden->Source());
+    EXPECT_EQ(node(doc, "L1G3")->data(0, DocumentTree::ImageRole).toInt(), 2);
+    EXPECT_TRUE(doc.pnlECW->isVisible());
+    EXPECT_TRUE(main.isEnabled());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "ShellFixtures.h"
 #include "model/wizStrings.h"
 #include "platform/HelpViewer.h"
+#include "shell/AppIcon.h"
+#include "shell/ToolbarIcons.h"
 #include "shell/frmMain.h"
 #include "shell/frmTitle.h"
 #include "shell/modOvoCreator.h"
@@ -12,7 +14,9 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using platform::ScriptedPrompts;
@@ -79,6 +83,27 @@ TEST_F(Dispatcher, ACommandWithoutAChildShowsTheErrorBox) {
     ASSERT_EQ(env.prompts.messages().size(), 1);
     EXPECT_TRUE(env.prompts.messages()[0].startsWith(
         "Pelorix Roamcraft has encountered an error!\r\nMain: Clicktoolbar\r\n"));
+}
+
+TEST_F(Dispatcher, CommandsReachTheWindowInFrontWhenNoWindowIsActive) {
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.ClickToolbar(1);
+    main.ClickToolbar(1);
+    FakeChild& front = *env.made[1];
+    // As while an assistive tool works the menus and another program has the focus.
+    main.mdiArea().setActiveSubWindow(nullptr);
+    ASSERT_EQ(main.mdiArea().activeSubWindow(), nullptr);
+
+    env.prompts.reply("/home/agent/elm.ovo");
+    main.ClickToolbar(100);
+    EXPECT_TRUE(env.prompts.messages().isEmpty());
+    EXPECT_EQ(front.filename, "/home/agent/elm.ovo");
+    EXPECT_TRUE(env.made[0]->filename.isEmpty());
+    env.log.clear();
+    main.RefreshFileMenu();
+    main.ClickToolbar(8);
+    EXPECT_EQ(env.log, QStringList({"SetMenu 0", "GalleryEdit"}));
 }
 
 TEST_F(Dispatcher, UploadNeedsAReadyProject) {
@@ -229,6 +254,39 @@ TEST_F(Dispatcher, HelpContentsAndTechSupport) {
     EXPECT_EQ(env.prompts.shown()[0].message.text, "The help page is missing.");
     EXPECT_EQ(env.prompts.shown()[0].message.buttons, platform::Buttons::Ok);
     EXPECT_EQ(env.prompts.shown()[0].message.title, "Pelorix Roamcraft");
+}
+
+} // namespace
+
+namespace {
+
+// The share of a picture's pixels that are not transparent.
+double covered(const QImage& image) {
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            opaque += qAlpha(image.pixel(x, y)) > 0;
+    return double(opaque) / (image.width() * image.height());
+}
+
+TEST_F(Dispatcher, ToolbarPicturesShareOneSizeAndEachIsItsOwn) {
+    QToolBar* bar = main.findChild<QToolBar*>(QStringLiteral("ctlToolbar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->iconSize(), QSize(ToolbarIconSize, ToolbarIconSize));
+    QList<QImage> seen;
+    for (int index = 1; index <= 14; ++index) {
+        if (index == 5 || index == 10)
+            continue;
+        const QIcon icon = main.ToolButton(index)->icon();
+        EXPECT_TRUE(icon.availableSizes().contains(bar->iconSize())) << index;
+        const QImage image = icon.pixmap(bar->iconSize()).toImage();
+        // A real picture that fills a fair part of the button, like every other one.
+        EXPECT_GT(covered(image), 0.2) << index;
+        EXPECT_FALSE(seen.contains(image)) << index;
+        seen << image;
+    }
+    for (int size : {16, 32, 256})
+        EXPECT_GT(covered(AppIconImage(size)), 0.8) << size;
 }
 
 } // namespace

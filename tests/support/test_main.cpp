@@ -1,6 +1,8 @@
 // main() of every test program: a QApplication on the offscreen platform, with the user's
 // folders (settings, runtime, temporary files) pointed at a private folder of this process so
 // that no test reads or changes the real user's files.
+#include "platform/WebEngineSetup.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     unsetenv("ROAMCRAFT_USER_SETTINGS");
     unsetenv("ROAMCRAFT_MACHINE_SETTINGS");
 
+    platform::prepareWebEngine();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,5 +1,7 @@
 // The compressor stand-in, run as the program runs it, on mosaic files written here.
 #include "platform/Jp2Reader.h"
+#include "support/DamagedJpegs.h"
+#include "support/Files.h"
 #include "support/Photos.h"
 #include "support/Tools.h"
 
@@ -10,8 +12,12 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -279,9 +285,9 @@ TEST_F(EcwCompress, BadInputGivesOneLineAndNoOutput) {
         {"ratio not a number",
          {good, QStringLiteral("-o"), out, QStringLiteral("-c"), QStringLiteral("x")},
          "compression ratio"},
-        {"output folder missing", systemArguments(good, path("none/out.ecw")), "cannot write"},
+        {"output folder missing", systemArguments(good, path("none/out.ecw")), "Cannot write"},
         {"output folder is a file", systemArguments(good, file + QStringLiteral("/out.ecw")),
-         "cannot write"},
+         "Cannot write"},
         {"output is a folder", systemArguments(good, path("old")), "is a folder"},
     };
     for (const auto& c : cases) {
@@ -295,6 +301,73 @@ TEST_F(EcwCompress, BadInputGivesOneLineAndNoOutput) {
         EXPECT_TRUE(run.errors.contains(QLatin1String(c.says))) << run.errors.toStdString();
         EXPECT_EQ(filesIn(dir.path()), before);
     }
+}
+
+TEST_F(EcwCompress, DamagedPhotosGiveOneLineAndNoOutput) {
+    const QByteArray good = testsupport::readFile(
+        testsupport::writePhoto(dir.path(), QStringLiteral("good.jpg"), 64, 48));
+    std::vector<testsupport::DamagedJpeg> photos = testsupport::damagedJpegs();
+    photos.push_back({"oversized", testsupport::withDeclaredSize(good, QSize(16000, 16000)),
+                      "it declares 16000 x 16000 pixels, more than the mosaic of 320 x 480 can "
+                      "hold"});
+    photos.push_back({"empty", QByteArray(), "the file is empty"});
+    photos.push_back({"three-bytes", QByteArray("\xFF\xD8\xFF", 3), "is not a readable JPEG"});
+    const QString out = path("out.ecw");
+    for (const testsupport::DamagedJpeg& d : photos) {
+        SCOPED_TRACE(d.name);
+        const QString photo = path(QString::fromLatin1(d.name) + QStringLiteral(".jpg"));
+        QFile f(photo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(d.bytes) == d.bytes.size());
+        f.close();
+        const QString ers = writeErs(path("m.ers"), photo, 320, 240, 0, 0);
+        const QString alg = writeAlg(path("m.alg"), {ers}, 320, 480);
+        const QStringList before = filesIn(dir.path());
+
+        const testsupport::ToolRun run = compress(systemArguments(alg, out));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errors.startsWith(
+            QStringLiteral("roamcraft-ecw-compress: cannot read the picture %1 named by %2: ")
+                .arg(photo, ers)))
+            << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QLatin1String(d.says))) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.count(QLatin1Char('\n')), 1) << run.errors.toStdString();
+        EXPECT_EQ(filesIn(dir.path()), before);
+    }
+}
+
+TEST_F(EcwCompress, OnlyARegularOutputIsReplacedAndAFullDiskIsNamed) {
+    const QString photo = testsupport::writePhoto(dir.path(), QStringLiteral("p.jpg"), 320, 240);
+    const QString alg =
+        writeAlg(path("m.alg"), {writeErs(path("p.ers"), photo, 320, 240, 0, 0)}, 320, 240);
+    QStringList nodes = {path("pipe")};
+    ASSERT_EQ(::mkfifo(QFile::encodeName(nodes[0]).constData(), 0600), 0);
+    // A device node of our own, where the system lets us make one (as root): the null device.
+    if (::mknod(QFile::encodeName(path("null")).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        nodes << path("null");
+    for (const QString& node : nodes) {
+        const testsupport::ToolRun run = compress(systemArguments(alg, node));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors, QStringLiteral("roamcraft-ecw-compress: Cannot write %1: it is not a "
+                                             "regular file\n")
+                                  .arg(node));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(node).constData(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << node.toStdString();
+    }
+
+    // The disk fills up while the image is written: the system's words for it, and the earlier
+    // output stays as it was.
+    const QString out = path("out.ecw");
+    writeText(out, {QStringLiteral("earlier")});
+    const QStringList before = filesIn(dir.path());
+    const testsupport::ToolRun run =
+        testsupport::runTool(compressor, systemArguments(alg, out), 120000,
+                             [](QProcess& p) { testsupport::limitFileSize(p, 2000); });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, QStringLiteral("roamcraft-ecw-compress: Cannot write %1: %2\n")
+                              .arg(out, QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_EQ(filesIn(dir.path()), before);
+    EXPECT_EQ(testsupport::readFile(out), QByteArray("earlier\r\n"));
 }
 
 TEST_F(EcwCompress, FailedRunLeavesAnEarlierOutputAlone) {

@@ -9,19 +9,21 @@ using ecwcompress::fail;
 
 namespace {
 
-// OpenJPEG stream callbacks over a stdio file.
+// OpenJPEG stream callbacks over the output file; its first failure is kept in it.
 OPJ_SIZE_T writeTo(void* buffer, OPJ_SIZE_T size, void* file) {
-    return std::fwrite(buffer, 1, size, static_cast<std::FILE*>(file)) == size
+    return static_cast<platform::SafeFile*>(file)->write(static_cast<const char*>(buffer),
+                                                         qint64(size))
                ? size
                : static_cast<OPJ_SIZE_T>(-1);
 }
 
 OPJ_OFF_T skipIn(OPJ_OFF_T offset, void* file) {
-    return fseeko(static_cast<std::FILE*>(file), offset, SEEK_CUR) == 0 ? offset : -1;
+    auto* out = static_cast<platform::SafeFile*>(file);
+    return out->seek(out->position() + offset) ? offset : -1;
 }
 
 OPJ_BOOL seekIn(OPJ_OFF_T offset, void* file) {
-    return fseeko(static_cast<std::FILE*>(file), offset, SEEK_SET) == 0 ? OPJ_TRUE : OPJ_FALSE;
+    return static_cast<platform::SafeFile*>(file)->seek(offset) ? OPJ_TRUE : OPJ_FALSE;
 }
 
 void keepError(const char* message, void* target) {
@@ -42,6 +44,9 @@ int resolutionsFor(int width, int height) {
 } // namespace
 
 struct Jp2TileWriter::Codec {
+    explicit Codec(platform::SafeFile& file)
+        : out(file) {}
+    platform::SafeFile& out;
     opj_codec_t* codec = nullptr;
     opj_stream_t* stream = nullptr;
     opj_image_t* image = nullptr;
@@ -56,13 +61,17 @@ struct Jp2TileWriter::Codec {
             opj_image_destroy(image);
     }
 
+    // A failed write is the cause of whatever the encoder says after it.
     [[noreturn]] void fail(const QString& what) const {
+        if (!out.error().isEmpty())
+            ::fail(out.error());
         ::fail(error.isEmpty() ? what : what + QStringLiteral(": ") + error);
     }
 };
 
-Jp2TileWriter::Jp2TileWriter(std::FILE* out, int width, int height, double ratio, int threads)
-    : codec_(std::make_unique<Codec>())
+Jp2TileWriter::Jp2TileWriter(platform::SafeFile& out, int width, int height, double ratio,
+                             int threads)
+    : codec_(std::make_unique<Codec>(out))
     , width_(width)
     , height_(height)
     , across_((width + tileSize - 1) / tileSize)
@@ -115,7 +124,7 @@ Jp2TileWriter::Jp2TileWriter(std::FILE* out, int width, int height, double ratio
     c.stream = opj_stream_create(1 << 20, OPJ_FALSE);
     if (!c.stream)
         fail(QStringLiteral("out of memory"));
-    opj_stream_set_user_data(c.stream, out, nullptr);
+    opj_stream_set_user_data(c.stream, &out, nullptr);
     opj_stream_set_write_function(c.stream, writeTo);
     opj_stream_set_skip_function(c.stream, skipIn);
     opj_stream_set_seek_function(c.stream, seekIn);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/SafeFile.h"
+
 #include <QRect>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -25,10 +26,10 @@ class Jp2TileWriter {
 public:
     static constexpr int tileSize = 1024;
 
-    // Sets up the encoder and writes the file's headers to `out`, which must be seekable and
-    // stays open (the caller closes it). `threads` is the number of encoding threads.
-    // Throws platform::Error.
-    Jp2TileWriter(std::FILE* out, int width, int height, double ratio, int threads);
+    // Sets up the encoder and writes the file's headers to `out` (the caller commits it).
+    // `threads` is the number of encoding threads. Throws platform::Error; when writing to
+    // `out` failed (a full disk), with out's own error, which names the file and the cause.
+    Jp2TileWriter(platform::SafeFile& out, int width, int height, double ratio, int threads);
     ~Jp2TileWriter();
     Jp2TileWriter(const Jp2TileWriter&) = delete;
     Jp2TileWriter& operator=(const Jp2TileWriter&) = delete;

@@ -50,9 +50,33 @@ void MosaicPictures::checkReadable() const {
             fail(pictureError(layer, QStringLiteral("it is not a regular file")));
         if (info.size() > maxPictureFile)
             fail(pictureError(layer, QStringLiteral("the file is larger than 1 GB")));
-        QImageReader reader(layer.jpegPath);
-        if (!reader.size().isValid())
-            fail(pictureError(layer, reader.errorString()));
+        QFile file(layer.jpegPath);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(pictureError(layer, file.errorString()));
+        if (file.size() == 0)
+            fail(pictureError(layer, QStringLiteral("the file is empty")));
+        QSize size;
+        if (platform::JpegCodec::isJpeg(file.read(16))) {
+            try {
+                size = platform::JpegCodec::readSize(layer.jpegPath);
+            } catch (const platform::Error& e) {
+                fail(pictureError(layer, e.description()));
+            }
+        } else {
+            QImageReader reader(layer.jpegPath);
+            size = reader.size();
+            if (!size.isValid())
+                fail(pictureError(layer, reader.errorString()));
+        }
+        // Refused before the decoder takes memory for it: no picture of a mosaic is larger
+        // than the whole mosaic.
+        if (size.width() > plan_.width || size.height() > plan_.height)
+            fail(pictureError(layer, QStringLiteral("it declares %1 x %2 pixels, more than the "
+                                                    "mosaic of %3 x %4 can hold")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(plan_.width)
+                                         .arg(plan_.height)));
     }
 }
 

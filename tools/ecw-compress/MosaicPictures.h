@@ -21,8 +21,9 @@ public:
     MosaicPictures(const MosaicPictures&) = delete;
     MosaicPictures& operator=(const MosaicPictures&) = delete;
 
-    // Reads the size of every picture from its file header, so that a missing or unreadable
-    // picture is reported before any output is made. Throws platform::Error.
+    // Reads the size of every picture from its file header, so that a missing, empty or
+    // unreadable picture, or one that declares more pixels than the mosaic has, is reported
+    // before any output is made or any picture decoded. Throws platform::Error.
     void checkReadable() const;
 
     // Starts decoding every picture that reaches into output rows [top, bottom), unless it is

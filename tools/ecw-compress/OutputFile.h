@@ -1,24 +1,24 @@
 #pragma once
 
-#include <QString>
-#include <cstdio>
+#include "platform/SafeFile.h"
 
-// The compressor's output, written under a temporary name in the output's folder and renamed
-// into place only once it is complete, so that a reader never sees half a file and a failed
-// run leaves no output (an older file of the same name stays as it was).
+#include <QString>
+
+// The compressor's output: a platform::SafeFile (written under a temporary name in the output's
+// folder and renamed into place only once it is complete and on the disk, so that a reader never
+// sees half a file and a failed run leaves no output, an older file of the same name as it was)
+// whose temporary file also goes when the process is interrupted.
 class OutputFile {
 public:
-    // Creates the temporary file exclusively. Throws platform::Error when the folder cannot be
-    // written or `path` names a folder.
+    // Throws platform::Error when `path` is not a regular file or nothing (a folder, a device)
+    // or its folder cannot be written.
     explicit OutputFile(const QString& path);
-    // Removes the temporary file unless commit() succeeded.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    std::FILE* file() const { return file_; }
-    // Flushes to disk, gives the file the usual permissions (0666 less the umask), closes it
-    // and renames it to the output's name. Throws platform::Error.
+    platform::SafeFile& file() { return file_; }
+    // See platform::SafeFile::commit. Throws platform::Error.
     void commit();
 
     // Removes the temporary file of the run, if any, when the process is interrupted
@@ -26,8 +26,5 @@ public:
     static void removeOnSignal();
 
 private:
-    QString path_;
-    QString temporary_;
-    std::FILE* file_ = nullptr;
-    bool committed_ = false;
+    platform::SafeFile file_;
 };

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QThread>
 #include <cstdio>
 #include <exception>
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     // The application object gives the picture decoders their plug-in paths; no window system.
     QCoreApplication app(argc, argv);
     OutputFile::removeOnSignal();
+    // Errors are one line of our own; the picture readers' warnings would only add noise.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -1,0 +1,52 @@
+#include "photos/FolderFiles.h"
+
+#include <QFile>
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Whether the entry is a folder, from what the listing says, asking the file system only when
+// the listing does not know or the entry is a link.
+bool isFolder(const QByteArray& folder, const dirent& entry) {
+    if (entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+        return false;
+    struct stat info {};
+    const QByteArray path = folder + entry.d_name;
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+QStringList GetFolderFiles(const QString& folder) {
+    QString prefix = folder.isEmpty() ? QStringLiteral("/") : folder;
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    const QByteArray encoded = QFile::encodeName(prefix);
+    QStringList files;
+    DIR* dir = ::opendir(encoded.constData());
+    if (!dir)
+        return files;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isFolder(encoded, *entry))
+            files << prefix + QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+    return files;
+}
+
+QStringList AvailableNames(const QStringList& folderFiles) {
+    QStringList names;
+    for (const QString& path : folderFiles) {
+        if (path.right(3).compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
+            names << path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}

@@ -1,0 +1,337 @@
+#include "publish/frmUpdate.h"
+
+#include "model/modOvoCreator_UpdateCheckDate.h"
+#include "model/modRegistry.h"
+#include "model/wizStrings.h"
+#include "platform/HttpRequest.h"
+#include "platform/Services.h"
+#include "platform/TempFiles.h"
+#include "platform/UpdateSignature.h"
+#include "publish/DownloadProgress.h"
+#include "publish/PublishHost.h"
+#include "publish/UpdateKeys.h"
+#include "publish/UpdateVersionPage.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// Twips to pixels (15 twips to a pixel).
+constexpr int px(int twips) {
+    return twips / 15;
+}
+
+// The version page is text of a few lines; anything longer is no version page.
+constexpr qint64 VersionPageLimit = 64 * 1024;
+constexpr int TransferTimeOutSeconds = 3600;
+
+const QString InstallerName = QStringLiteral("installer.exe");
+const QString DataName = QStringLiteral("data.upd");
+
+QString serverAddress() {
+    QString base = qEnvironmentVariable("ROAMCRAFT_UPDATE_URL");
+    if (base.isEmpty())
+        base = QStringLiteral("https://www.pelorix.com");
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
+
+QFrame* makePage(QWidget* parent, const QString& first, const QString& second) {
+    auto* page = new QFrame(parent);
+    page->setGeometry(0, 0, px(4695), px(1095));
+    if (!first.isEmpty()) {
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(px(120), px(120), px(120), 0);
+        for (const QString& text : {first, second}) {
+            auto* label = new QLabel(text, page);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            layout->addWidget(label);
+        }
+        layout->addStretch();
+    }
+    page->hide();
+    return page;
+}
+
+} // namespace
+
+frmUpdate::frmUpdate(platform::Services& services, PublishHost& host, std::function<QDate()> today,
+                     QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , services_(services)
+    , host_(host)
+    , today_(std::move(today)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing it ends the update, never the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(QStringLiteral("Online Update"));
+
+    step[0] = makePage(this,
+                       QStringLiteral("Online Update will check the Pelorix server for updates to "
+                                      "the Pelorix Roamcraft ."),
+                       QStringLiteral("Click the \"Next\" Button to continue."));
+    step[1] = makePage(this,
+                       QStringLiteral("There is a newer version of the Pelorix Roamcraft available "
+                                      "for download."),
+                       QStringLiteral("Click the \"Next\" Button to download the Upgrade."));
+    step[2] = makePage(this, QString(), QString());
+    step[3] = makePage(this,
+                       QStringLiteral("Online Update will now Upgrade your version of Pelorix "
+                                      "Roamcraft."),
+                       QStringLiteral("Click the \"Next\" button to update your software."));
+    for (int i = 0; i < 4; ++i)
+        step[i]->setObjectName(QStringLiteral("step%1").arg(i));
+
+    dlProgress = new DownloadProgress(step[2]);
+    dlProgress->setObjectName(QStringLiteral("dlProgress"));
+    dlProgress->setGeometry(px(360), px(90), px(3975), px(555));
+    dlMessage = new QLabel(QStringLiteral("."), step[2]);
+    dlMessage->setObjectName(QStringLiteral("dlMessage"));
+    // The server's message is shown as it stands, never as markup, on up to two lines.
+    dlMessage->setTextFormat(Qt::PlainText);
+    dlMessage->setWordWrap(true);
+    dlMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    dlMessage->setGeometry(px(360), px(660), px(3975), px(435));
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(0, px(1200), px(4800), 2);
+
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setGeometry(px(2400), px(1320), px(1095), px(375));
+    cmdCancel->setAutoDefault(false);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmUpdate::cmdCancel_Click);
+    cmdNext = new QPushButton(QStringLiteral("&Next >"), this);
+    cmdNext->setGeometry(px(3600), px(1320), px(1095), px(375));
+    cmdNext->setDefault(true);
+    connect(cmdNext, &QPushButton::clicked, this, &frmUpdate::cmdNext_Click);
+
+    setFixedSize(px(4800), px(1770));
+    showPage(0);
+}
+
+frmUpdate::~frmUpdate() = default;
+
+void frmUpdate::Check() {
+    modRegistry_WriteValue(services_.settings, modRegistry_PelorixKey,
+                           QStringLiteral("UpdateCheck"), modOvoCreator_UpdateCheckDate(today_()),
+                           1);
+    pageCounter_ = 0;
+    if (!isVisible()) {
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+int frmUpdate::PageOnView() const {
+    for (int i = 0; i < 4; ++i)
+        if (!step[i]->isHidden())
+            return i;
+    return -1;
+}
+
+void frmUpdate::showPage(int page) {
+    for (int i = 0; i < 4; ++i)
+        step[i]->setVisible(i == page);
+}
+
+void frmUpdate::message(const QString& text, platform::Icon icon) {
+    services_.prompts.message({text, App_Title, icon, platform::Buttons::Ok, platform::Answer::Ok});
+}
+
+void frmUpdate::cmdNext_Click() {
+    if (busy_)
+        return;
+    switch (pageCounter_) {
+    case 0: {
+        cmdNext->setEnabled(false);
+        const int result = frmUpdate_CheckVersion();
+        cmdNext->setEnabled(true);
+        if (closeRequested_)
+            break;
+        if (result == 1) {
+            showPage(1);
+            pageCounter_ = 1;
+        } else if (result == 2) {
+            message(QStringLiteral("The current version of ") + App_Title +
+                        QStringLiteral(" is up to date!"),
+                    platform::Icon::Information);
+            close();
+        } else {
+            message(App_Title + QStringLiteral(" Online Update encountered an error while "
+                                               "checking for new versions."),
+                    platform::Icon::Critical);
+        }
+        break;
+    }
+    case 1:
+        if (frmUpdate_DownloadUpgrade()) {
+            showPage(3);
+            pageCounter_ = 3;
+        } else if (!closeRequested_) {
+            message(App_Title + QStringLiteral(" Online Update encountered an error while "
+                                               "Downloading the Upgrade."),
+                    platform::Icon::Critical);
+        }
+        break;
+    case 3:
+        if (installerVerifies() && startInstaller()) {
+            host_.EndProgram();
+        } else {
+            message(App_Title + QStringLiteral(" Online Update encountered an error while "
+                                               "Downloading the Upgrade."),
+                    platform::Icon::Critical);
+        }
+        break;
+    default:
+        services_.prompts.message({QStringLiteral("This step shouldn't exist."), App_Title,
+                                   platform::Icon::None, platform::Buttons::Ok,
+                                   platform::Answer::Ok});
+        break;
+    }
+    closeWhenIdle();
+}
+
+void frmUpdate::cmdCancel_Click() {
+    const platform::Answer answer = services_.prompts.message(
+        {QStringLiteral("Cancel ") + App_Title + QStringLiteral(" Online Update?"), App_Title,
+         platform::Icon::None, platform::Buttons::YesNo, platform::Answer::No});
+    if (answer == platform::Answer::Yes)
+        close();
+}
+
+void frmUpdate::reject() {
+    cmdCancel->click();
+}
+
+void frmUpdate::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        // The transfer's handlers still use this window: stop it, and close when it returns.
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    // Not QDialog's: it would reject, and reject asks the Cancel question.
+    event->accept();
+}
+
+void frmUpdate::closeWhenIdle() {
+    if (closeRequested_ && !busy_) {
+        closeRequested_ = false;
+        close();
+    }
+}
+
+int frmUpdate::frmUpdate_CheckVersion() {
+    try {
+        updateFolder_ = platform::TempFiles::createFolder() + QLatin1Char('/');
+    } catch (const std::exception&) {
+        updateFolder_.clear();
+    }
+    if (updateFolder_.isEmpty() || !QFileInfo(updateFolder_).isDir()) {
+        services_.prompts.message({QStringLiteral("Could not create TEMP directory"), App_Title,
+                                   platform::Icon::None, platform::Buttons::Ok,
+                                   platform::Answer::Ok});
+        return 0;
+    }
+    const QString current = updateFolder_ + QStringLiteral("current.upd");
+    fetch(QStringLiteral("/currentversion.asp"), current, VersionPageLimit, false);
+    QFile file(current);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const std::optional<UpdateVersionPage> page =
+        readUpdateVersionPage(file.read(VersionPageLimit));
+    if (!page)
+        return 0;
+    dlMessage->setText(page->message);
+    if (!isNewerThanOwn(*page))
+        return 2;
+    version_ = page->version;
+    return 1;
+}
+
+bool frmUpdate::frmUpdate_DownloadUpgrade() {
+    showPage(2);
+    cmdNext->setEnabled(false);
+    dlProgress->reset();
+    const QString folder = QStringLiteral("/download/upgrades/") + version_ + QLatin1Char('/');
+    for (const QString& name : {InstallerName, DataName}) {
+        if (!fetch(folder + name, updateFolder_ + name, 0, true))
+            return false;
+    }
+    cmdNext->setEnabled(true);
+    if (!QFileInfo::exists(updateFolder_ + InstallerName) ||
+        !QFileInfo::exists(updateFolder_ + DataName) || !installerVerifies())
+        return false;
+    showPage(3);
+    return true;
+}
+
+bool frmUpdate::installerVerifies() const {
+    return platform::UpdateSignature::verifyFile(updateFolder_ + InstallerName, version_,
+                                                 UpdateTrustedKeys(services_.settings)) ==
+           platform::UpdateSignature::Check::Valid;
+}
+
+bool frmUpdate::startInstaller() {
+    const QString installer = updateFolder_ + InstallerName;
+    QFile::setPermissions(installer,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!QProcess::startDetached(installer, {}, updateFolder_))
+        return false;
+    // The installer runs on after the program has ended and reads its data file from here.
+    platform::TempFiles::keep(updateFolder_);
+    return true;
+}
+
+bool frmUpdate::fetch(const QString& path, const QString& file, qint64 textLimit,
+                      bool showProgress) {
+    // Reports a transfer's bytes on the progress control, keeps the windows painted and stops the
+    // transfer when the window is to close.
+    struct Events : platform::HttpTransferEvents {
+        DownloadProgress* progress;
+        const bool& stop;
+        Events(DownloadProgress* p, const bool& s)
+            : progress(p)
+            , stop(s) {}
+        void TransferProgress(const platform::HttpProgress& p, bool& cancel) override {
+            if (progress)
+                progress->showBytes(p.bytes, p.totalBytes);
+            QCoreApplication::processEvents();
+            cancel = stop;
+        }
+    } events(showProgress ? dlProgress : nullptr, closeRequested_);
+
+    platform::HttpDownload download;
+    download.SetEvents(&events);
+    download.MaxBytes(textLimit);
+    if (showProgress)
+        download.TimeOut(TransferTimeOutSeconds);
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f)
+            : flag(f) {
+            flag = true;
+        }
+        ~Busy() { flag = false; }
+    } busy(busy_);
+    return download.Start(QUrl(serverAddress() + path), file);
+}

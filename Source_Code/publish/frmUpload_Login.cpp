@@ -1,0 +1,64 @@
+#include "publish/frmUpload_Login.h"
+
+#include "model/modCommon.h"
+#include "model/wizStrings.h"
+#include "platform/Error.h"
+#include "platform/HttpRequest.h"
+#include "platform/Prompts.h"
+#include "publish/UploadConnection.h"
+#include "publish/UploadReplies.h"
+
+namespace {
+
+void serverError(UploadConnection& c, const QString& reply) {
+    c.prompts.message({QStringLiteral("Server Error:\r\n\r\n") + reply, App_Title,
+                       platform::Icon::Critical, platform::Buttons::Ok, platform::Answer::Ok});
+    c.status(QStringLiteral("Log in ERROR!"));
+}
+
+} // namespace
+
+bool frmUpload_Login(UploadConnection& c, const UploadAccount& account, QString& userId,
+                     QString& uploadId, int size, const QString& manifest) {
+    platform::HttpRequest& r = c.request;
+    r.ClearFormElements();
+    r.ClearFiles();
+    r.Server(c.host);
+    r.ObjectName(QStringLiteral("/OvoUpLoad/Default.asp"));
+    r.TimeOut(60);
+    try {
+        r.AddFormElement(QStringLiteral("Username"), account.UserName);
+        r.AddFormElement(QStringLiteral("Password"), account.Password, true);
+        r.AddFormElement(QStringLiteral("Size"), QString::number(size));
+        r.AddFormElement(QStringLiteral("Data"), manifest);
+    } catch (const platform::Error& e) {
+        modCommon_ShowError(c.prompts, QStringLiteral("Upload: Login"), e);
+        return false;
+    }
+
+    c.status(QStringLiteral("Logging in..."));
+    if (!r.Start())
+        return false;
+    const QString R = r.Response();
+    const UploadLoginReply reply = frmUpload_ParseLogin(R, uploadId);
+    if (!reply.success) {
+        serverError(c, R);
+        return false;
+    }
+    if (!reply.userId)
+        return false;
+    // An upload id that is no number would be stored in the project and make every later
+    // upload of it fail.
+    if (!frmUpload_UploadIdNumber(reply.uploadId)) {
+        serverError(c, R);
+        return false;
+    }
+    userId = *reply.userId;
+    uploadId = reply.uploadId;
+    if (reply.message)
+        c.prompts.message({QStringLiteral("Server Message:\r\n") + *reply.message, App_Title,
+                           platform::Icon::Information, platform::Buttons::Ok,
+                           platform::Answer::Ok});
+    c.status(QStringLiteral("Logged in OK!"));
+    return true;
+}

@@ -1,0 +1,53 @@
+// Fuzz entry point of what the online update reads from the maker's server: the version page
+// and a downloaded installer's signature trailer. With libFuzzer (-fsanitize=fuzzer
+// -DROAMCRAFT_LIBFUZZER) the engine drives it; without one it is a program that reads each file
+// named on its command line, so that a crashing input can be replayed under the sanitizers.
+#include "platform/FuzzReplay.h"
+#include "platform/UpdateSignature.h"
+#include "publish/UpdateVersionPage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+
+namespace {
+
+struct Harness {
+    QTemporaryDir dir;
+    QByteArray key = platform::UpdateSignature::makeKeys().publicKey;
+};
+
+Harness& harness() {
+    static int argc = 1;
+    static char name[] = "fuzz_update_files";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static Harness h;
+    return h;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Harness& h = harness();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const std::optional<UpdateVersionPage> page = readUpdateVersionPage(bytes);
+    if (page)
+        (void)isNewerThanOwn(*page);
+
+    const QString file = h.dir.filePath(QStringLiteral("installer.exe"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        return 0;
+    out.close();
+    (void)platform::UpdateSignature::verifyFile(
+        file, page ? page->version : QStringLiteral("1.2.0"), {h.key});
+    return 0;
+}
+
+#ifndef ROAMCRAFT_LIBFUZZER
+int main(int argc, char** argv) {
+    return platform::fuzzReplayMain(argc, argv);
+}
+#endif

@@ -1,0 +1,271 @@
+// The photo chooser: opening a folder of 2,000 files (1,000 of them JPEGs) into the available
+// list, beside `ls -f` of the same folder; and previewing 25 photos of 12 MP one after another
+// (from the click on the entry until the preview is painted), beside `djpeg` decoding each of
+// them at full size. Both in the same run. See README.md.
+//
+//   bench_chooser make DIR             writes the folder of 2,000 files into DIR
+//   bench_chooser run FOLDER PHOTOS    measures both, FOLDER from `make`, PHOTOS holding the
+//                                      25 photos (bench_resize make)
+#include "photos/FolderFiles.h"
+#include "photos/FolderList.h"
+#include "photos/PhotosHost.h"
+#include "photos/frmCompress.h"
+#include "platform/ImgX.h"
+#include "platform/ProcessRunner.h"
+#include "platform/Progress.h"
+#include "platform/Prompts.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRounds = 15;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// --- make -----------------------------------------------------------------------------------
+
+int make(const QString& dir) {
+    QDir().mkpath(dir);
+    QImage small(64, 48, QImage::Format_RGB32);
+    small.fill(QColor(90, 140, 200));
+    // 1,000 JPEGs under camera-like names, and 1,000 other files as a photo folder holds them:
+    // raw files, side-car files, movies, thumbnails in other formats.
+    for (int i = 0; i < 1000; ++i) {
+        QImageWriter w(QDir(dir).filePath(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QChar('0'))),
+                       "jpeg");
+        if (!w.write(small)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(w.fileName()));
+            return 1;
+        }
+    }
+    const char* others[] = {".CR2", ".xmp", ".MOV", ".png"};
+    for (int i = 0; i < 1000; ++i) {
+        QFile f(QDir(dir).filePath(QStringLiteral("IMG_%1").arg(i, 4, 10, QChar('0')) +
+                                   QString::fromLatin1(others[i % 4])));
+        if (!f.open(QIODevice::WriteOnly) || f.write("x") != 1) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+            return 1;
+        }
+    }
+    std::printf("made %s\n", qPrintable(dir));
+    return 0;
+}
+
+// --- run ------------------------------------------------------------------------------------
+
+// Runs a program with its output thrown away and gives its wall time in milliseconds.
+double runTimed(const QStringList& command) {
+    std::vector<QByteArray> args;
+    for (const QString& a : command)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0]);
+        std::exit(1);
+    }
+    return ms;
+}
+
+struct NoHost : PhotosHost {
+    void EnableWizardOrMain() override {}
+    QWidget* OwnerWindow() const override { return nullptr; }
+    QString HelpFile() const override { return {}; }
+    platform::Help* HelpWindow() const override { return nullptr; }
+};
+
+// Counts the paints of a widget.
+struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+void click(QTreeWidget* list, QTreeWidgetItem* item) {
+    list->scrollToItem(item);
+    const QPointF at = list->visualItemRect(item).center();
+    const QPointF global = list->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+}
+
+// Lets the window paint until `counter` has seen a paint.
+void paintedBy(PaintCounter& counter) {
+    const int before = counter.paints;
+    while (counter.paints == before)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+int run(const QString& folder, const QString& photos) {
+    QTemporaryDir settingsDir;
+    platform::SettingsStore settings(settingsDir.filePath(QStringLiteral("settings.sqlite")),
+                                     settingsDir.filePath(QStringLiteral("machine.reg")));
+    platform::ScriptedPrompts prompts;
+    platform::QtProcessRunner runner;
+    platform::NoProgress progress;
+    platform::Services services{prompts, settings, runner, progress};
+    NoHost host;
+    frmCompress window(services, host);
+    window.show();
+    QApplication::processEvents();
+
+    // The folder: from an empty folder into the big one, each time until the list is painted.
+    const QString empty = settingsDir.filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    PaintCounter listPaints;
+    window.lstAvailableFiles->viewport()->installEventFilter(&listPaints);
+    std::vector<double> open, listing, ls;
+    for (int i = 0; i < kRounds; ++i) {
+        window.dlb->setPath(empty, QStringLiteral("/"));
+        paintedBy(listPaints);
+        QElapsedTimer timer;
+        timer.start();
+        window.dlb->setPath(folder, QStringLiteral("/"));
+        paintedBy(listPaints);
+        open.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        const QStringList names = AvailableNames(GetFolderFiles(folder));
+        listing.push_back(timer.nsecsElapsed() / 1e6);
+        ls.push_back(runTimed({QStringLiteral("ls"), QStringLiteral("-f"), folder}));
+        if (names.size() != window.lstAvailableFiles->topLevelItemCount()) {
+            std::fprintf(stderr, "the list holds %d entries, not %lld\n",
+                         window.lstAvailableFiles->topLevelItemCount(), qlonglong(names.size()));
+            return 1;
+        }
+    }
+    std::printf("folder %s: %lld entries, %d in the available list (median of %d)\n",
+                qPrintable(folder), qlonglong(GetFolderFiles(folder).size()),
+                window.lstAvailableFiles->topLevelItemCount(), kRounds);
+    std::printf("  ls -f                                   %8.2f ms\n", median(ls));
+    std::printf("  listing and sorting alone (no window)   %8.2f ms\n", median(listing));
+    std::printf("  chooser: folder opened, list painted    %8.2f ms (first %.2f ms)\n",
+                median(open), open.front());
+
+    // The previews. djpeg first, at full size and at the smallest DCT scale (1/8: what no
+    // decoder of one file can beat), then the chooser clicking the photos three ways: in turn as
+    // fast as the previews come (the decoding ahead barely keeps up), jumping about in steps of
+    // seven (never a photo decoded ahead: each click decodes its photo itself), and in turn with
+    // half a second between clicks, as a user looks at each photo.
+    window.dlb->setPath(photos, QStringLiteral("/"));
+    paintedBy(listPaints);
+    PaintCounter previewPaints;
+    window.imgPreview->installEventFilter(&previewPaints);
+    const int count = window.lstAvailableFiles->topLevelItemCount();
+    if (count < 8) {
+        std::fprintf(stderr, "%s holds too few photos\n", qPrintable(photos));
+        return 1;
+    }
+    std::vector<double> djpeg, djpegEighth;
+    for (int i = 0; i < count; ++i) {
+        const QString path =
+            photos + QLatin1Char('/') + window.lstAvailableFiles->topLevelItem(i)->text(0);
+        djpeg.push_back(runTimed({QStringLiteral("djpeg"), QStringLiteral("-outfile"),
+                                  QStringLiteral("/dev/null"), path}));
+        djpegEighth.push_back(
+            runTimed({QStringLiteral("djpeg"), QStringLiteral("-scale"), QStringLiteral("1/8"),
+                      QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path}));
+    }
+    const auto clicks = [&](int step, int pauseMs) {
+        std::vector<double> times;
+        for (int k = 0; k < count; ++k) {
+            QTreeWidgetItem* item = window.lstAvailableFiles->topLevelItem(k * step % count);
+            QElapsedTimer timer;
+            timer.start();
+            click(window.lstAvailableFiles, item);
+            paintedBy(previewPaints);
+            times.push_back(timer.nsecsElapsed() / 1e6);
+            const QString path = photos + QLatin1Char('/') + item->text(0);
+            if (window.PreviewFile() != path) {
+                std::fprintf(stderr, "%s was not previewed\n", qPrintable(path));
+                std::exit(1);
+            }
+            QElapsedTimer pause;
+            pause.start();
+            while (pause.elapsed() < pauseMs)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        return median(times);
+    };
+    const double inTurn = clicks(1, 0);
+    const double jumping = clicks(7, 0);
+    const double looking = clicks(1, 500);
+    const QSize full = platform::ImgX::ImageSize(
+        photos + QLatin1Char('/') + window.lstAvailableFiles->topLevelItem(0)->text(0));
+    std::printf("previews: %d photos of %d x %d (or its portrait), click to painted (median)\n",
+                count, full.width(), full.height());
+    const double d = median(djpeg);
+    std::printf("  djpeg, full size                        %8.2f ms\n", d);
+    std::printf("  djpeg -scale 1/8                        %8.2f ms (%.2f of djpeg)\n",
+                median(djpegEighth), median(djpegEighth) / d);
+    std::printf("  chooser, in turn at once                %8.2f ms (%.2f of djpeg)\n", inTurn,
+                inTurn / d);
+    std::printf("  chooser, jumping about (nothing ahead)  %8.2f ms (%.2f of djpeg)\n", jumping,
+                jumping / d);
+    std::printf("  chooser, in turn, half a second apart   %8.2f ms (%.2f of djpeg)\n", looking,
+                looking / d);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("make"))
+        return make(args[2]);
+    if (args.size() == 4 && args[1] == QLatin1String("run"))
+        return run(QDir(args[2]).absolutePath(), QDir(args[3]).absolutePath());
+    std::fprintf(stderr, "usage: bench_chooser make DIR | run FOLDER PHOTOS\n");
+    return 2;
+}

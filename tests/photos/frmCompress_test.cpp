@@ -1,0 +1,522 @@
+#include "model/clsWizGallery.h"
+#include "model/modRegistry.h"
+#include "photos/ChooseImages.h"
+#include "photos/FolderList.h"
+#include "photos/PhotosHost.h"
+#include "photos/PictureButton.h"
+#include "photos/RightCheckBox.h"
+#include "photos/UpDown.h"
+#include "photos/frmCompress.h"
+#include "photos/frmSelectImageType.h"
+#include "platform/ImgX.h"
+#include "support/ModalDriver.h"
+#include "support/Photos.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnv.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Answer;
+
+struct FakeHost : PhotosHost {
+    void EnableWizardOrMain() override { ++enables; }
+    QWidget* OwnerWindow() const override { return nullptr; }
+    QString HelpFile() const override { return {}; }
+    platform::Help* HelpWindow() const override { return nullptr; }
+    int enables = 0;
+};
+
+QStringList texts(const QTreeWidget* list) {
+    QStringList all;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        all << list->topLevelItem(i)->text(0);
+    return all;
+}
+
+QStringList tags(const QTreeWidget* list) {
+    QStringList all;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        all << list->topLevelItem(i)->data(0, frmCompress::TagRole).toString();
+    return all;
+}
+
+QTreeWidgetItem* find(QTreeWidget* list, const QString& text) {
+    const QList<QTreeWidgetItem*> found =
+        list->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QPoint centre(QTreeWidget* list, QTreeWidgetItem* item) {
+    list->scrollToItem(item);
+    return list->visualItemRect(item).center();
+}
+
+void click(QTreeWidget* list, const QString& text) {
+    QTreeWidgetItem* item = find(list, text);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(list, item));
+}
+
+// A user's double-click: the first click, then the second one that makes it a double-click.
+void doubleClick(QTreeWidget* list, const QString& text) {
+    QTreeWidgetItem* item = find(list, text);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(list, item));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre(list, item));
+}
+
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+QString current(const QTreeWidget* list) {
+    const QTreeWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item->text(0) : QString();
+}
+
+// The chooser over a folder of photos named in ImageDir: a.JPG, b.jpeg, c.jpg, x.txt and a
+// sub-folder d.jpg.
+class Chooser : public ::testing::Test {
+protected:
+    Chooser() {
+        QDir().mkpath(folder + "/d.jpg");
+        testsupport::writePhoto(folder, "a.JPG", 64, 48);
+        testsupport::writePhoto(folder, "b.jpeg", 64, 48);
+        testsupport::writePhoto(folder, "c.jpg", 48, 64);
+        QFile text(folder + "/x.txt");
+        EXPECT_TRUE(text.open(QIODevice::WriteOnly));
+        set("ImageDir", folder + "/");
+        gallery.Name("Kitchen");
+    }
+    void set(const char* name, const QVariant& value) {
+        modRegistry_WriteValue(env.settings, modRegistry_PelorixKey, QString::fromLatin1(name),
+                               value, value.typeId() == QMetaType::Int ? 4 : 1);
+    }
+    QVariant setting(const char* name) {
+        return modRegistry_ReadValue(env.settings, modRegistry_PelorixKey,
+                                     QString::fromLatin1(name));
+    }
+    // The type question of a gallery without photos: 0 zoom gallery, 1 tour, -1 Cancel.
+    void answerType(int type) {
+        modal.next<frmSelectImageType>([type](frmSelectImageType& w) {
+            if (type < 0) {
+                click(w.cmdCancel);
+                return;
+            }
+            click(w.optImageType[static_cast<std::size_t>(type)]);
+            click(w.cmdOK);
+        });
+    }
+    void inChooser(std::function<void(frmCompress&)> step) {
+        modal.next<frmCompress>(std::move(step));
+    }
+    // Selects the photo `times` times by double-clicks.
+    static void add(frmCompress& w, const QString& name, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            doubleClick(w.lstAvailableFiles, name);
+    }
+
+    testsupport::TestEnv env;
+    const QString folder = env.path("photos");
+    FakeHost host;
+    testsupport::ModalDriver modal;
+    ChooseImages chooser{env.services, host};
+    clsWizGallery gallery{env.services};
+};
+
+TEST_F(Chooser, ListsTheFolderAndAddsMovingOnOrNot) {
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        EXPECT_EQ(w.windowTitle(), "Choose Images for Kitchen");
+        EXPECT_EQ(w.dlb->Path(), folder);
+        EXPECT_EQ(w.drv->currentText(), "/");
+        EXPECT_EQ(texts(w.lstAvailableFiles), (QStringList{"a.JPG", "c.jpg"}));
+        EXPECT_EQ(w.lblSelectedFiles->text(), "No Photos Selected");
+        EXPECT_FALSE(w.cmdOK->isEnabled());
+        EXPECT_EQ(w.txtRows->text(), "0");
+        EXPECT_EQ(w.txtColumns->text(), "0");
+
+        click(w.cmdAdd); // nothing highlighted: nothing added
+        EXPECT_TRUE(texts(w.lstSelectedFiles).isEmpty());
+        click(w.lstAvailableFiles, "a.JPG");
+        click(w.cmdAdd);
+        EXPECT_EQ(current(w.lstAvailableFiles), "c.jpg");
+        EXPECT_TRUE(w.lstAvailableFiles->hasFocus());
+        click(w.cmdAdd); // the last entry: added, and then nothing is highlighted
+        EXPECT_EQ(current(w.lstAvailableFiles), "");
+        click(w.cmdAdd);
+        EXPECT_EQ(texts(w.lstSelectedFiles), (QStringList{"a.JPG", "c.jpg"}));
+
+        add(w, "a.JPG"); // the same photo again; the highlight stays
+        EXPECT_EQ(current(w.lstAvailableFiles), "a.JPG");
+        EXPECT_EQ(texts(w.lstSelectedFiles), (QStringList{"a.JPG", "c.jpg", "a.JPG"}));
+        EXPECT_EQ(tags(w.lstSelectedFiles),
+                  (QStringList{folder + "/a.JPG", folder + "/c.jpg", folder + "/a.JPG"}));
+        EXPECT_EQ(w.lstSelectedFiles->currentItem(), w.lstSelectedFiles->topLevelItem(2));
+        EXPECT_EQ(w.lblSelectedFiles->text(), "3 Photos Selected");
+        EXPECT_TRUE(w.cmdOK->isEnabled());
+
+        click(w.lstSelectedFiles, "c.jpg");
+        w.cmdOK->setFocus();
+        click(w.cmdRemove); // the last entry is highlighted, the list takes the focus
+        EXPECT_EQ(texts(w.lstSelectedFiles), (QStringList{"a.JPG", "a.JPG"}));
+        EXPECT_EQ(w.lstSelectedFiles->currentItem(), w.lstSelectedFiles->topLevelItem(1));
+        EXPECT_TRUE(w.lstSelectedFiles->hasFocus());
+        w.cmdOK->setFocus();
+        doubleClick(w.lstSelectedFiles, "a.JPG");
+        EXPECT_EQ(texts(w.lstSelectedFiles), QStringList{"a.JPG"});
+        EXPECT_EQ(w.lblSelectedFiles->text(), "1 Photo Selected");
+        EXPECT_EQ(w.txtRows->text(), "1");
+
+        click(w.lstAvailableFiles, "c.jpg");
+        click(w.cmdAdd);
+        click(w.cmdOK);
+    });
+    EXPECT_TRUE(chooser.makeGallery(gallery));
+    EXPECT_TRUE(env.prompts.shown().empty()) << "two photos fill their grid";
+    EXPECT_EQ(gallery.GalType(), 0);
+    EXPECT_EQ(gallery.Files(), (QStringList{folder + "/a.JPG", folder + "/c.jpg"}));
+    EXPECT_EQ(gallery.Image(2)->width(), 48);
+    EXPECT_EQ(gallery.Rows(), 1);
+    EXPECT_EQ(gallery.Columns(), 2);
+    EXPECT_EQ(gallery.TargetSize(), 1024);
+    EXPECT_EQ(host.enables, 0);
+}
+
+TEST_F(Chooser, TheTypeQuestionComesFirstAndCancelPutsTheTypeBack) {
+    answerType(-1); // the chooser is not shown at all
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+    EXPECT_EQ(gallery.GalType(), 0);
+    EXPECT_EQ(host.enables, 1);
+
+    answerType(1);
+    inChooser([](frmCompress& w) {
+        EXPECT_TRUE(w.chkPartial360->isVisible());
+        EXPECT_FALSE(w.txtRows->isVisible());
+        add(w, "a.JPG");
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+    EXPECT_EQ(gallery.GalType(), 0);
+    EXPECT_EQ(gallery.Image(0).count(), 0);
+    EXPECT_EQ(host.enables, 2);
+    EXPECT_EQ(chooser.window(), nullptr) << "Cancel closes the window";
+}
+
+TEST_F(Chooser, AGalleryWithPhotosIsNotAskedItsTypeAndEveryOKRebuildsIt) {
+    gallery.GalType(1);
+    gallery.NewImage();
+    gallery.Image(1)->Filename(folder + "/c.jpg");
+    gallery.compressed(true);
+    gallery.Uploaded(true);
+    inChooser([&](frmCompress& w) {
+        EXPECT_EQ(texts(w.lstSelectedFiles), QStringList{"c.jpg"});
+        EXPECT_EQ(tags(w.lstSelectedFiles), QStringList{folder + "/c.jpg"});
+        click(w.cmdOK);
+    });
+    EXPECT_TRUE(chooser.makeGallery(gallery));
+    EXPECT_EQ(gallery.GalType(), 1);
+    EXPECT_EQ(gallery.Files(), QStringList{folder + "/c.jpg"});
+    EXPECT_FALSE(gallery.compressed());
+    EXPECT_FALSE(gallery.Uploaded());
+    EXPECT_EQ(gallery.Degrees(), 360);
+    EXPECT_EQ(gallery.TargetSize(), 3);
+}
+
+TEST_F(Chooser, OKKeepsTheWindowForTheNextCallAndCancelStartsAfresh) {
+    QDir().mkpath(folder + "/more");
+    testsupport::writePhoto(folder + "/more", "m.jpg", 40, 30);
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        doubleClick(w.dlb, "more");
+        EXPECT_EQ(w.dlb->Path(), folder + "/more");
+        EXPECT_EQ(texts(w.lstAvailableFiles), QStringList{"m.jpg"});
+        click(w.chkAdvancedOptions);
+        w.ctlTargetHeight->setCurrentIndex(w.ctlTargetHeight->findText("Small"));
+        add(w, "m.jpg", 4);
+        click(w.ctlRows->down());
+        EXPECT_EQ(w.txtRows->text(), "1");
+        click(w.cmdOK);
+    });
+    EXPECT_TRUE(chooser.makeGallery(gallery));
+    EXPECT_EQ(gallery.Rows(), 1);
+    EXPECT_EQ(gallery.Columns(), 2);
+    EXPECT_EQ(gallery.TargetSize(), 800);
+
+    clsWizGallery second(env.services);
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        EXPECT_EQ(w.dlb->Path(), folder + "/more");
+        EXPECT_EQ(texts(w.lstAvailableFiles), QStringList{"m.jpg"});
+        EXPECT_TRUE(w.chkAdvancedOptions->isChecked());
+        EXPECT_EQ(w.ctlTargetHeight->currentText(), "Small");
+        EXPECT_TRUE(texts(w.lstSelectedFiles).isEmpty()) << "the new gallery's photos";
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(second));
+
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        EXPECT_EQ(w.dlb->Path(), folder);
+        EXPECT_FALSE(w.chkAdvancedOptions->isChecked());
+        EXPECT_FALSE(w.ctlRows->isVisible());
+        EXPECT_EQ(w.ctlTargetHeight->currentText(), "Medium");
+        EXPECT_EQ(w.ctlDegrees->currentText(), "180°");
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(second));
+}
+
+TEST_F(Chooser, TheFillWarningAsksAZoomGalleryOnly) {
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        add(w, "a.JPG", 3);
+        env.prompts.answer(Answer::Yes);
+        click(w.cmdOK);
+        EXPECT_TRUE(w.isVisible()) << "Yes: the user changes the selection";
+        EXPECT_EQ(gallery.Image(0).count(), 0);
+        env.prompts.answer(Answer::No);
+        click(w.cmdOK);
+    });
+    EXPECT_TRUE(chooser.makeGallery(gallery));
+    ASSERT_EQ(env.prompts.shown().size(), 2u);
+    const platform::Message& question = env.prompts.shown()[0].message;
+    EXPECT_EQ(question.text, "The number of photos you have selected will not\r\n"
+                             "fill the photo gallery completely.\r\n"
+                             "Your gallery would look better if you filled the gallery "
+                             "completely.\r\n"
+                             "Would you like to add or remove some photos to fill the grid?");
+    EXPECT_EQ(question.title, "Pelorix Roamcraft");
+    EXPECT_EQ(question.icon, platform::Icon::None);
+    EXPECT_EQ(question.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(question.defaultButton, Answer::No);
+    EXPECT_EQ(gallery.Image(0).count(), 3);
+    EXPECT_EQ(gallery.Rows(), 2);
+    EXPECT_EQ(gallery.Columns(), 2);
+
+    clsWizGallery tour(env.services);
+    answerType(1);
+    inChooser([](frmCompress& w) {
+        add(w, "a.JPG", 3);
+        click(w.cmdOK);
+    });
+    EXPECT_TRUE(chooser.makeGallery(tour));
+    EXPECT_EQ(env.prompts.shown().size(), 2u) << "a tour is never asked";
+}
+
+TEST_F(Chooser, TwentyFivePhotosAtMostForAZoomGallery) {
+    answerType(0);
+    inChooser([](frmCompress& w) {
+        add(w, "a.JPG", 26);
+        EXPECT_EQ(w.lstSelectedFiles->topLevelItemCount(), 25);
+        EXPECT_EQ(w.lblSelectedFiles->text(), "25 Photos Selected");
+        EXPECT_EQ(w.txtRows->text(), "5");
+        click(w.cmdOK);
+    });
+    EXPECT_TRUE(chooser.makeGallery(gallery));
+    EXPECT_TRUE(env.prompts.shown().empty());
+    EXPECT_EQ(gallery.Image(0).count(), 25);
+
+    clsWizGallery tour(env.services);
+    answerType(1);
+    inChooser([](frmCompress& w) {
+        add(w, "c.jpg", 26);
+        EXPECT_EQ(w.lstSelectedFiles->topLevelItemCount(), 26);
+        click(w.cmdOK);
+    });
+    EXPECT_TRUE(chooser.makeGallery(tour));
+    EXPECT_EQ(tour.Image(0).count(), 26);
+}
+
+TEST_F(Chooser, TheOptionsFrameFollowsTheTypeAndTheCheckBoxes) {
+    answerType(1);
+    inChooser([](frmCompress& w) {
+        EXPECT_FALSE(w.ctlDegrees->isVisible());
+        EXPECT_FALSE(w.chkPreprocess->isVisible());
+        click(w.chkPartial360);
+        EXPECT_TRUE(w.ctlDegrees->isVisible());
+        EXPECT_TRUE(w.lblDegrees->isVisible());
+        click(w.chkAdvancedOptions);
+        EXPECT_TRUE(w.chkPreprocess->isVisible());
+        EXPECT_FALSE(w.ctlRows->isVisible()) << "a tour never shows the grid";
+        EXPECT_EQ(w.chkPreprocess->text(), "Optimise Tour Images ");
+        click(w.chkPreprocess);
+        w.ctlDegrees->setCurrentIndex(w.ctlDegrees->findText("90°"));
+        add(w, "a.JPG", 2);
+        click(w.cmdOK);
+    });
+    EXPECT_TRUE(chooser.makeGallery(gallery));
+    EXPECT_TRUE(gallery.InComplete());
+    EXPECT_EQ(gallery.Degrees(), 90);
+    EXPECT_TRUE(gallery.PreProcess());
+
+    clsWizGallery zoom(env.services);
+    answerType(0);
+    inChooser([](frmCompress& w) {
+        // The check boxes carry over from the last OK; a zoom gallery shows none of the tour's.
+        EXPECT_TRUE(w.chkAdvancedOptions->isChecked());
+        EXPECT_FALSE(w.chkPartial360->isVisible());
+        EXPECT_FALSE(w.ctlDegrees->isVisible());
+        EXPECT_FALSE(w.chkPreprocess->isVisible());
+        EXPECT_TRUE(w.ctlRows->isVisible());
+        EXPECT_TRUE(w.ctlTargetHeight->isVisible());
+        add(w, "a.JPG", 20);
+        EXPECT_EQ(w.txtRows->text(), "5");
+        click(w.ctlRows->down());
+        EXPECT_EQ(w.txtRows->text(), "4");
+        EXPECT_EQ(w.txtColumns->text(), "5");
+        add(w, "a.JPG"); // the automatic grid comes back
+        EXPECT_EQ(w.txtRows->text(), "5");
+        click(w.lstSelectedFiles, "a.JPG");
+        click(w.cmdRemove);
+        click(w.ctlRows->down());
+        click(w.cmdOK);
+    });
+    EXPECT_TRUE(chooser.makeGallery(zoom));
+    EXPECT_TRUE(env.prompts.shown().empty()) << "20 photos give no warning";
+    EXPECT_EQ(zoom.Rows(), 4);
+    EXPECT_EQ(zoom.Columns(), 5);
+}
+
+TEST_F(Chooser, PreviewSizesAndTheHiddenPreview) {
+    testsupport::writePhoto(folder, "wide.jpg", 640, 480);
+    testsupport::writePhoto(folder, "tall.jpg", 480, 640);
+    testsupport::writePhoto(folder, "small.jpg", 300, 400);
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        EXPECT_EQ(w.picPreview->size(), QSize(320, 240));
+        const struct {
+            const char* name;
+            QRect shown;
+        } rows[] = {{"wide.jpg", {0, 0, 320, 240}},
+                    {"tall.jpg", {40, -40, 240, 320}},
+                    {"small.jpg", {10, -80, 300, 400}}};
+        for (const auto& r : rows) {
+            QString duringLoad;
+            QTimer::singleShot(0, &w, [&] { duringLoad = w.lblPreviewLoading->text(); });
+            click(w.lstAvailableFiles, r.name);
+            EXPECT_EQ(w.PreviewFile(), folder + "/" + r.name);
+            EXPECT_EQ(w.imgPreview->geometry(), r.shown) << r.name;
+            EXPECT_EQ(w.imgPreview->pixmap().size(), r.shown.size()) << r.name;
+            EXPECT_EQ(duringLoad, "Loading Preview...");
+            EXPECT_EQ(w.lblPreviewLoading->text(), "");
+        }
+        // The photo shown is not loaded again, even when the file has changed meanwhile.
+        testsupport::writePhoto(folder, "small.jpg", 640, 480);
+        click(w.lstAvailableFiles, "small.jpg");
+        EXPECT_EQ(w.imgPreview->geometry(), QRect(10, -80, 300, 400));
+
+        // A selected entry previews its own path.
+        add(w, "wide.jpg");
+        click(w.lstSelectedFiles, "wide.jpg");
+        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg");
+
+        click(w.chkHidePreview);
+        EXPECT_FALSE(w.imgPreview->isVisible());
+        EXPECT_EQ(setting("HidePreview").toInt(), 1);
+        click(w.lstAvailableFiles, "tall.jpg");
+        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg") << "hidden: nothing loads";
+        click(w.chkHidePreview);
+        EXPECT_TRUE(w.imgPreview->isVisible());
+        EXPECT_EQ(w.imgPreview->geometry(), QRect(0, 0, 320, 240));
+        EXPECT_EQ(setting("HidePreview").toInt(), 0);
+
+        // A file that is no picture: the label is cleared and the last photo stays.
+        QFile broken(folder + "/broken.jpg");
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a photo");
+        broken.close();
+        doubleClick(w.dlb, QFileInfo(folder).fileName()); // opening it again lists it
+        click(w.lstAvailableFiles, "broken.jpg");
+        EXPECT_EQ(w.lblPreviewLoading->text(), "");
+        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg");
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+}
+
+TEST_F(Chooser, TheStoredHidePreviewAndAFailedLoad) {
+    set("HidePreview", 1);
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        EXPECT_TRUE(w.chkHidePreview->isChecked());
+        click(w.lstAvailableFiles, "a.JPG");
+        EXPECT_TRUE(w.PreviewFile().isEmpty());
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+    EXPECT_TRUE(env.prompts.shown().empty());
+
+    // A value the check box cannot take: the error box, and the folder is not opened.
+    set("HidePreview", "yes");
+    answerType(0);
+    inChooser([](frmCompress& w) {
+        EXPECT_TRUE(texts(w.lstAvailableFiles).isEmpty());
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+    ASSERT_EQ(env.prompts.messages().size(), 1);
+    EXPECT_TRUE(env.prompts.messages()[0].contains("ChooseImages: Load"));
+    EXPECT_EQ(env.prompts.shown()[0].message.icon, platform::Icon::Critical);
+}
+
+TEST_F(Chooser, FoldersAndDrives) {
+    QDir().mkpath(folder + "/sub/deeper");
+    QDir().mkpath(folder + "/.hidden");
+    const QString gone = env.path("unplugged");
+    QDir().mkpath(gone);
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        // The path from its drive's root down, then the sub-folders, hidden ones left out.
+        QStringList levels;
+        for (QTreeWidgetItemIterator it(w.dlb); *it; ++it)
+            levels << (*it)->data(0, FolderList::PathRole).toString();
+        QStringList expected{"/"};
+        const QStringList names = folder.mid(1).split('/');
+        QString path;
+        for (const QString& name : names)
+            expected << (path += "/" + name);
+        expected << folder + "/d.jpg" << folder + "/sub";
+        EXPECT_EQ(levels, expected);
+
+        click(w.dlb, "sub"); // a single click only highlights
+        EXPECT_EQ(w.dlb->Path(), folder);
+        QTest::keyClick(w.dlb, Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible()) << "Enter opens the folder, it does not press OK";
+        EXPECT_EQ(w.dlb->Path(), folder + "/sub");
+        EXPECT_TRUE(texts(w.lstAvailableFiles).isEmpty());
+        doubleClick(w.dlb, QFileInfo(folder).fileName());
+        EXPECT_EQ(w.dlb->Path(), folder);
+
+        // A photo added meanwhile shows once the folder is opened again.
+        testsupport::writePhoto(folder, "new.jpg", 20, 20);
+        doubleClick(w.dlb, QFileInfo(folder).fileName());
+        EXPECT_EQ(texts(w.lstAvailableFiles), (QStringList{"a.JPG", "c.jpg", "new.jpg"}));
+
+        // A drive that is gone takes the lists back to the root, without a message.
+        w.drv->addItem(gone);
+        QDir(gone).removeRecursively();
+        w.drv->setCurrentIndex(w.drv->count() - 1);
+        Q_EMIT w.drv->activated(w.drv->count() - 1);
+        EXPECT_EQ(w.drv->currentText(), "/");
+        EXPECT_EQ(w.dlb->Path(), "/");
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+    EXPECT_TRUE(env.prompts.shown().empty());
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "model/clsWizGallery.h"
+#include "model/clsWizImage.h"
+#include "model/modRegistry.h"
+#include "photos/PhotoWindows.h"
+#include "photos/PhotosHost.h"
+#include "photos/frmStitch.h"
+#include "platform/HelpViewer.h"
+#include "platform/ImgX.h"
+#include "support/Photos.h"
+#include "support/TestEnv.h"
+
+#include <QImage>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace stitchtest {
+
+// Any 19-character phrase: the tests store it in the settings and unscramble their tours with it.
+inline const QString kPhrase = QStringLiteral("Joiner-Test-Phrase1");
+
+class FakeHost : public PhotosHost {
+public:
+    void EnableWizardOrMain() override {}
+    QWidget* OwnerWindow() const override { return owner; }
+    QString HelpFile() const override { return helpFile; }
+    platform::Help* HelpWindow() const override { return &help; }
+
+    QWidget* owner = nullptr;
+    QString helpFile;
+    mutable platform::RecordingHelp help;
+};
+
+// Records what it was asked to show, and runs `during` while the composition that called it is
+// still under way.
+class FakePreviewer : public TourPreviewer {
+public:
+    void PreviewTour(platform::ImgX& picture, int tourDegrees) override {
+        pictures.push_back(picture.Picture());
+        degrees.push_back(tourDegrees);
+        if (during)
+            during();
+    }
+    std::vector<QImage> pictures;
+    std::vector<int> degrees;
+    std::function<void()> during;
+};
+
+// A photo of 480 x 360 (or the size given) in which every pixel tells where it lies: red grows
+// along x, green along y, blue is the photo's own, so a strip taken from the wrong place shows.
+inline QImage tourPhoto(int blue, int width = 480, int height = 360) {
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, blue));
+    return img;
+}
+
+inline QImage rgb(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A tour gallery of photos written as JPEGs into a private folder, and the joiner window's
+// surroundings.
+struct TourFixture {
+    TourFixture() {
+        modRegistry_WriteValue(env.settings, modRegistry_PelorixKey,
+                               QStringLiteral("TourPassPhrase"), kPhrase, 1);
+        gallery.GalType(1);
+        gallery.Degrees(360);
+    }
+
+    void addPhoto(const QImage& picture) {
+        const int n = gallery.Image(0).count() + 1;
+        const QString path =
+            testsupport::writeJpeg(env.path(QStringLiteral("photo%1.jpg").arg(n)), picture, 95);
+        gallery.Image(n)->Filename(path);
+        gallery.NewImage();
+    }
+    void addPhotos(int count) {
+        for (int k = 0; k < count; ++k)
+            addPhoto(tourPhoto(40 + 60 * k));
+    }
+    // The photo's image as the photo object holds it.
+    QImage original(int photo) { return rgb(gallery.Image(photo)->ImgOriginal().Picture()); }
+
+    // A loaded and shown joiner window on the gallery.
+    std::unique_ptr<frmStitch> open(bool fullTour = true) {
+        gallery.InComplete(!fullTour);
+        auto window = std::make_unique<frmStitch>(env.services, host, &previewer);
+        EXPECT_TRUE(window->Form_Load());
+        window->Gallery(gallery);
+        window->LoadImages();
+        window->show();
+        return window;
+    }
+
+    testsupport::TestEnv env;
+    FakeHost host;
+    FakePreviewer previewer;
+    clsWizGallery gallery{env.services};
+};
+
+// Presses box k at `from`, moves the pointer in steps of at most 10 pixels to `to`, and
+// releases it there, as a user's drag does.
+inline void drag(frmStitch& window, int k, QPoint from, QPoint to,
+                 Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* box = window.ctlImage(k);
+    QTest::mousePress(box, button, {}, from);
+    // The box follows the pointer, so each step is given within the box where it lies now.
+    QPoint at = from;
+    const QPoint boxStart = box->pos();
+    while (at != to) {
+        const QPoint step(std::clamp(to.x() - at.x(), -10, 10),
+                          std::clamp(to.y() - at.y(), -10, 10));
+        at += step;
+        const QPoint moved = box->pos() - boxStart;
+        QTest::mouseMove(box, at - moved);
+    }
+    QTest::mouseRelease(box, button, {}, to - (box->pos() - boxStart));
+}
+
+} // namespace stitchtest

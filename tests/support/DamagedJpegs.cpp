@@ -1,0 +1,124 @@
+#include "support/DamagedJpegs.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+namespace testsupport {
+
+namespace {
+
+// Detail everywhere, so that the data of every row of blocks take room and a cut lands inside
+// the picture.
+QImage detailed() {
+    QImage image(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (x ^ y) * 5 % 256));
+    return image;
+}
+
+QByteArray encoded(const QImage& image, bool progressive) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        throw std::runtime_error("cannot encode a test photo");
+    return buffer.data();
+}
+
+// A CMYK JPEG as print workflows write them; Qt writes none, so libjpeg does.
+QByteArray cmyk(const QImage& image) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(image.width());
+    cinfo.image_height = JDIMENSION(image.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(4 * image.width()));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const QRgb* in =
+            reinterpret_cast<const QRgb*>(image.constScanLine(int(cinfo.next_scanline)));
+        for (int x = 0; x < image.width(); ++x) {
+            // Inverted, as Adobe stores it: 255 is no ink.
+            row[4 * x] = JSAMPLE(qRed(in[x]));
+            row[4 * x + 1] = JSAMPLE(qGreen(in[x]));
+            row[4 * x + 2] = JSAMPLE(qBlue(in[x]));
+            row[4 * x + 3] = 255;
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+// Where the data of the first scan begin.
+qsizetype scanStart(const QByteArray& jpeg) {
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size()) {
+        const auto marker = uchar(jpeg[i + 1]);
+        const int length = uchar(jpeg[i + 2]) * 256 + uchar(jpeg[i + 3]);
+        if (marker == 0xDA)
+            return i + 2 + length;
+        i += 2 + length;
+    }
+    throw std::runtime_error("test photo without a scan");
+}
+
+// The file cut in the middle of its data.
+QByteArray cut(const QByteArray& jpeg) {
+    const qsizetype start = scanStart(jpeg);
+    return jpeg.left(start + (jpeg.size() - start) / 2);
+}
+
+} // namespace
+
+QByteArray withDeclaredSize(const QByteArray& jpeg, QSize size) {
+    QByteArray bytes = jpeg;
+    qsizetype i = 2;
+    while (i + 9 <= bytes.size()) {
+        const auto marker = uchar(bytes[i + 1]);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            bytes[i + 5] = char(size.height() >> 8);
+            bytes[i + 6] = char(size.height() & 0xFF);
+            bytes[i + 7] = char(size.width() >> 8);
+            bytes[i + 8] = char(size.width() & 0xFF);
+            return bytes;
+        }
+        i += 2 + uchar(bytes[i + 2]) * 256 + uchar(bytes[i + 3]);
+    }
+    throw std::runtime_error("test photo without a frame header");
+}
+
+std::vector<DamagedJpeg> damagedJpegs() {
+    const QImage picture = detailed();
+    const QByteArray baseline = encoded(picture, false);
+    return {
+        {"half-with-end-marker", cut(baseline) + "\xFF\xD9", "is damaged"},
+        {"more-rows-than-data", withDeclaredSize(baseline, QSize(320, 480)), "is damaged"},
+        {"truncated-cmyk", cut(cmyk(picture)), "is incomplete"},
+        {"truncated-progressive", cut(encoded(picture, true)), "is incomplete"},
+    };
+}
+
+} // namespace testsupport

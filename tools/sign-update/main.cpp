@@ -1,0 +1,140 @@
+// roamcraft-sign-update: the maker's tool for the signatures that the program's online update
+// checks before it starts a downloaded installer.
+//
+//     roamcraft-sign-update keygen SECRET_FILE
+//         Makes a new key pair: writes the secret key (base64) to SECRET_FILE, a new file of mode
+//         0600 (an existing file is never replaced), and prints the public key in base64, the
+//         text that goes into the program's trusted keys.
+//     roamcraft-sign-update sign SECRET_FILE INSTALLER VERSION
+//         Appends the signature trailer for VERSION ("1.2.0", as the version page announces it)
+//         to INSTALLER. The file is replaced whole, so it is either signed or as it was. An
+//         installer that already ends in a trailer is refused.
+//     roamcraft-sign-update verify PUBLIC_KEY INSTALLER VERSION
+//         Checks INSTALLER's trailer for VERSION against PUBLIC_KEY (base64).
+//
+// On failure: one line on standard error and a non-zero exit code (2 for a wrong command line,
+// 1 otherwise).
+#include "platform/Error.h"
+#include "platform/UpdateSignature.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringList>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+namespace sig = platform::UpdateSignature;
+
+const char* const Name = "roamcraft-sign-update";
+
+struct Failure {
+    QString message;
+    int exitCode = 1;
+};
+
+[[noreturn]] void usage() {
+    throw Failure{QStringLiteral("usage: %1 keygen SECRET_FILE | sign SECRET_FILE INSTALLER "
+                                 "VERSION | verify PUBLIC_KEY INSTALLER VERSION")
+                      .arg(QLatin1String(Name)),
+                  2};
+}
+
+// A version as the version page announces it: three whole numbers joined by points.
+QString checkedVersion(const QString& version) {
+    static const QRegularExpression form(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"));
+    if (!form.match(version).hasMatch())
+        throw Failure{QStringLiteral("%1 is not a version of the form MAJOR.MINOR.REVISION "
+                                     "(such as 1.2.0)")
+                          .arg(version)};
+    return version;
+}
+
+void keygen(const QString& secretFile) {
+    const sig::KeyPair keys = sig::makeKeys();
+    const QByteArray text = sig::toText(keys.secretKey).toLatin1() + '\n';
+    const QByteArray path = QFile::encodeName(secretFile);
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw Failure{QStringLiteral("cannot make %1: %2%3")
+                          .arg(secretFile, QString::fromLocal8Bit(std::strerror(errno)),
+                               errno == EEXIST ? QStringLiteral(" (a key file is never replaced)")
+                                               : QString())};
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(path.constData());
+        throw Failure{QStringLiteral("cannot write %1").arg(secretFile)};
+    }
+    std::printf("%s\n", qPrintable(sig::toText(keys.publicKey)));
+}
+
+QByteArray readAll(const QString& path, const QString& what) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure{QStringLiteral("cannot read %1 %2: %3").arg(what, path, file.errorString())};
+    return file.readAll();
+}
+
+void sign(const QString& secretFile, const QString& installer, const QString& version) {
+    const QByteArray secretKey =
+        sig::secretKeyFromText(QString::fromLatin1(readAll(secretFile, QStringLiteral("the key"))));
+    if (secretKey.isEmpty())
+        throw Failure{QStringLiteral("%1 holds no secret key").arg(secretFile)};
+    QByteArray bytes = readAll(installer, QStringLiteral("the installer"));
+    if (bytes.endsWith(sig::Mark))
+        throw Failure{QStringLiteral("%1 is signed already").arg(installer)};
+    bytes += sig::trailerFor(installer, checkedVersion(version), secretKey);
+    QSaveFile out(installer);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw Failure{QStringLiteral("cannot write %1: %2").arg(installer, out.errorString())};
+    // The installer is read twice (its bytes, its hash); a file changed between the two reads
+    // would carry a signature that fails.
+    const sig::Check check = sig::verifyFile(installer, version, {sig::publicKeyOf(secretKey)});
+    if (check != sig::Check::Valid)
+        throw Failure{QStringLiteral("%1 changed while it was signed: %2")
+                          .arg(installer, sig::describe(check))};
+}
+
+void verify(const QString& publicKey, const QString& installer, const QString& version) {
+    const QByteArray key = sig::publicKeyFromText(publicKey);
+    if (key.isEmpty())
+        throw Failure{QStringLiteral("%1 is not a public key").arg(publicKey)};
+    const sig::Check check = sig::verifyFile(installer, checkedVersion(version), {key});
+    if (check != sig::Check::Valid)
+        throw Failure{QStringLiteral("%1: %2").arg(installer, sig::describe(check))};
+    std::printf("%s: good signature for version %s\n", qPrintable(installer), qPrintable(version));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    try {
+        const QString command = args.value(0);
+        if (command == QLatin1String("keygen") && args.size() == 2)
+            keygen(args[1]);
+        else if (command == QLatin1String("sign") && args.size() == 4)
+            sign(args[1], args[2], args[3]);
+        else if (command == QLatin1String("verify") && args.size() == 4)
+            verify(args[1], args[2], args[3]);
+        else
+            usage();
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "%s: %s\n", Name, qPrintable(f.message));
+        return f.exitCode;
+    } catch (const platform::Error& e) {
+        std::fprintf(stderr, "%s: %s\n", Name, qPrintable(e.description()));
+        return 1;
+    }
+    return 0;
+}
