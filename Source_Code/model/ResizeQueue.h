@@ -26,7 +26,6 @@ public:
     ResizeQueue(const ResizeQueue&) = delete;
     ResizeQueue& operator=(const ResizeQueue&) = delete;
 
-    std::size_t size() const { return outcomes_.size(); }
     // The outcome of work k (0-based, in the order given), waiting for it when it is not done.
     clsWizImage::ResizeOutcome take(std::size_t k);
 
