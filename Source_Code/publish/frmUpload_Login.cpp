@@ -47,9 +47,10 @@ bool frmUpload_Login(UploadConnection& c, const UploadAccount& account, QString&
     }
     if (!reply.userId)
         return false;
-    // An upload id that is no number would be stored in the project and make every later
-    // upload of it fail.
-    if (!frmUpload_UploadIdNumber(reply.uploadId)) {
+    // A new upload id that is no number would be stored in the project and make every later
+    // upload of it fail. One the project brought along is not the server's doing: the run
+    // stops on it later, without a box.
+    if (uploadId.isEmpty() && !frmUpload_UploadIdNumber(reply.uploadId)) {
         serverError(c, R);
         return false;
     }
