@@ -449,18 +449,6 @@ bool HttpDownload::Start(const QUrl& url, const QString& path) {
     t.cap = maxBytes_;
     t.progress.address = url.toString();
     t.progress.fileName = path;
-    // Made before the request starts, so that a target that is no regular file is refused
-    // before anything is fetched; until commit() the file named keeps what it held.
-    std::optional<SafeFile> target;
-    try {
-        target.emplace(path);
-    } catch (const Error& e) {
-        error_ = e.description();
-        if (events_)
-            events_->TransferError(error_);
-        return false;
-    }
-    t.target = &*target;
 
     auto fail = [this, &t](const QString& why) {
         error_ = why;
@@ -475,6 +463,15 @@ bool HttpDownload::Start(const QUrl& url, const QString& path) {
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty() || !url.userInfo().isEmpty())
         return fail(QStringLiteral("\"%1\" is no address of a server.").arg(url.toString()));
+    // Made before the request is sent, so that a target that is no regular file is refused
+    // before anything is fetched; until commit() the file named keeps what it held.
+    std::optional<SafeFile> target;
+    try {
+        target.emplace(path);
+    } catch (const Error& e) {
+        return fail(e.description());
+    }
+    t.target = &*target;
 
     CurlHandle handle = newHandle(url, limits_, t);
     CURL* h = handle.get();
