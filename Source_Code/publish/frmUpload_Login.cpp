@@ -20,11 +20,7 @@ void serverError(UploadConnection& c, const QString& reply) {
 
 bool frmUpload_Login(UploadConnection& c, const UploadAccount& account, QString& userId,
                      QString& uploadId, int size, const QString& manifest) {
-    platform::HttpRequest& r = c.request;
-    r.ClearFormElements();
-    r.ClearFiles();
-    r.Server(c.host);
-    r.ObjectName(QStringLiteral("/OvoUpLoad/Default.asp"));
+    platform::HttpRequest& r = c.prepare(QStringLiteral("/OvoUpLoad/Default.asp"));
     r.TimeOut(60);
     try {
         r.AddFormElement(QStringLiteral("Username"), account.UserName);
