@@ -15,12 +15,12 @@
 // On failure: one line on standard error and a non-zero exit code (2 for a wrong command line,
 // 1 otherwise).
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 #include "platform/UpdateSignature.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
@@ -92,9 +92,7 @@ void sign(const QString& secretFile, const QString& installer, const QString& ve
     if (bytes.endsWith(sig::Mark))
         throw Failure{QStringLiteral("%1 is signed already").arg(installer)};
     bytes += sig::trailerFor(installer, checkedVersion(version), secretKey);
-    QSaveFile out(installer);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw Failure{QStringLiteral("cannot write %1: %2").arg(installer, out.errorString())};
+    platform::SafeFile::writeAll(installer, bytes);
     // The installer is read twice (its bytes, its hash); a file changed between the two reads
     // would carry a signature that fails.
     const sig::Check check = sig::verifyFile(installer, version, {sig::publicKeyOf(secretKey)});
