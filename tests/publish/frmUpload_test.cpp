@@ -383,8 +383,6 @@ TEST_F(frmUploadTest, EveryFailureEndsTheRunWithItsBoxesNothingSavedNothingStore
 }
 
 TEST_F(frmUploadTest, WithoutAServerTheLogInFailsWithTheConnectionBox) {
-    modRegistry_WriteValue(env.settings, modRegistry_ServersKey, QStringLiteral("Server0"),
-                           QString(), 1);
     testsupport::TestEnv local;
     FakeHost fake;
     frmUpload window(local.services, fake);
