@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
@@ -27,7 +26,7 @@ QString makeFolder() {
     if (!::mkdtemp(pattern.data()))
         throw Error(QStringLiteral("TempFiles"),
                     QStringLiteral("Cannot make a temporary folder in %1: %2")
-                        .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
+                        .arg(QDir::tempPath(), systemErrorText(errno)));
     return QString::fromLocal8Bit(pattern);
 }
 
@@ -94,7 +93,7 @@ QString TempFiles::createFile(const QString& extension) {
         if (errno != EEXIST)
             throw Error(QStringLiteral("TempFiles"),
                         QStringLiteral("Cannot create a temporary file in %1: %2")
-                            .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+                            .arg(dir, systemErrorText(errno)));
     }
     throw Error(QStringLiteral("TempFiles"),
                 QStringLiteral("Cannot create a temporary file in %1").arg(dir));
@@ -103,9 +102,9 @@ QString TempFiles::createFile(const QString& extension) {
 QString TempFiles::createFolder() {
     QByteArray pattern = QFile::encodeName(folder()) + "/RCXXXXXX";
     if (!::mkdtemp(pattern.data()))
-        throw Error(QStringLiteral("TempFiles"),
-                    QStringLiteral("Cannot make a folder in %1: %2")
-                        .arg(folder(), QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(
+            QStringLiteral("TempFiles"),
+            QStringLiteral("Cannot make a folder in %1: %2").arg(folder(), systemErrorText(errno)));
     return QFile::decodeName(pattern);
 }
 

@@ -24,7 +24,6 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,7 +63,7 @@ void keygen(const QString& secretFile) {
         ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw Failure{QStringLiteral("cannot make %1: %2%3")
-                          .arg(secretFile, QString::fromLocal8Bit(std::strerror(errno)),
+                          .arg(secretFile, platform::systemErrorText(errno),
                                errno == EEXIST ? QStringLiteral(" (a key file is never replaced)")
                                                : QString())};
     const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
