@@ -40,7 +40,8 @@ QString uniqueName(const QString& extension) {
 std::mutex folderMutex;
 // The folder while it exists; empty before it is made and after removeAll.
 QString madeFolder;
-// Entries of the folder that removeAll leaves, as canonical paths.
+// Entries of the folder that removeAll leaves: the folder's path as madeFolder spells it, "/"
+// and the entry's name, which is how removeAll sees them.
 QStringList keptEntries;
 
 } // namespace
