@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstring>
 #include <stdexcept>
 
 namespace platform {
@@ -21,5 +22,10 @@ private:
     QString source_;
     QString description_;
 };
+
+// The system's own words for the error number `error` ("No space left on device").
+inline QString systemErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 } // namespace platform

@@ -35,10 +35,10 @@ struct Transfer {
     HttpTransferEvents* events = nullptr;
     std::shared_ptr<bool> alive;
     bool upload = true;
-    HttpProgress progress;
+    HttpProgress progress{};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     bool cancelled = false;
-    std::exception_ptr handlerError;
+    std::exception_ptr handlerError{};
 
     // The stall rule: when bytes last moved, in either direction.
     std::chrono::seconds stallLimit{60};
@@ -47,7 +47,7 @@ struct Transfer {
     bool stalled = false;
 
     // The reply, into memory (a request) or into a file (a download), and its cap (0: none).
-    QByteArray reply;
+    QByteArray reply{};
     SafeFile* target = nullptr;
     qint64 received = 0;
     qint64 cap = 0;
@@ -192,15 +192,15 @@ CurlHandle newHandle(const QUrl& url, const HttpLimits& limits, Transfer& t) {
 }
 
 // Why a transfer that curl ended with `code` failed.
-QString failure(const Transfer& t, CURLcode code, qint64 cap, const QString& fileName) {
+QString failure(const Transfer& t, CURLcode code) {
     if (t.cancelled)
         return QStringLiteral("The transfer was cancelled.");
     if (t.stalled)
         return QStringLiteral("Nothing moved for %1 seconds.").arg(t.stallLimit.count());
     if (t.tooLarge)
-        return QStringLiteral("The reply is larger than %1 bytes.").arg(cap);
+        return QStringLiteral("The reply is larger than %1 bytes.").arg(t.cap);
     if (t.readFailed)
-        return QStringLiteral("The file \"%1\" could not be read.").arg(fileName);
+        return QStringLiteral("The file \"%1\" could not be read.").arg(t.progress.fileName);
     if (t.writeFailed)
         return t.target->error();
     return t.errorBuffer[0] ? QString::fromUtf8(t.errorBuffer)
@@ -239,6 +239,33 @@ bool raiseStart(Transfer& t) {
     if (t.events)
         t.events->TransferStart();
     return !t.gone();
+}
+
+// Runs the transfer to its end. Nothing when an event handler destroyed the object, which must
+// then not be touched again; an exception of a handler goes on to the caller.
+std::optional<CURLcode> perform(CURL* h, Transfer& t) {
+    t.lastMoved = std::chrono::steady_clock::now();
+    const CURLcode code = curl_easy_perform(h);
+    if (t.gone())
+        return std::nullopt;
+    if (t.handlerError)
+        std::rethrow_exception(t.handlerError);
+    return code;
+}
+
+// Ends a transfer of a living object as failed: keeps why in `error` and raises TransferError.
+bool fail(const Transfer& t, QString& error, const QString& why) {
+    error = why;
+    if (t.events)
+        t.events->TransferError(why);
+    return false;
+}
+
+// Ends a transfer of a living object as done.
+bool complete(const Transfer& t) {
+    if (t.events)
+        t.events->TransferComplete();
+    return true;
 }
 
 // Clears a running flag when Start leaves, unless the object has gone.
@@ -346,11 +373,7 @@ bool HttpRequest::Start() {
     error_.clear();
     const RunningScope running(running_, alive_);
 
-    Transfer t;
-    t.events = events_;
-    t.alive = alive_;
-    t.upload = true;
-    t.cap = maxResponseBytes_;
+    Transfer t{.events = events_, .alive = alive_, .upload = true, .cap = maxResponseBytes_};
     const QUrl url = Address(server_, objectName_);
     t.progress.address = url.isEmpty() ? server_ + objectName_ : url.toString();
     QFile file;
@@ -360,21 +383,14 @@ bool HttpRequest::Start() {
         t.file = &file;
     }
 
-    // Ends the request as failed; the object is known to be alive.
-    auto fail = [this, &t](const QString& why) {
-        error_ = why;
-        if (t.events)
-            t.events->TransferError(why);
-        return false;
-    };
-
     if (!raiseStart(t))
         return false;
     if (url.isEmpty())
-        return fail(QStringLiteral("\"%1\" is no address of a server.").arg(server_));
+        return fail(t, error_, QStringLiteral("\"%1\" is no address of a server.").arg(server_));
     if (file_) {
         if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("The file \"%1\" could not be read.").arg(file_->path));
+            return fail(t, error_,
+                        QStringLiteral("The file \"%1\" could not be read.").arg(file_->path));
         t.progress.fileTotalBytes = file.size();
     }
 
@@ -411,19 +427,14 @@ bool HttpRequest::Start() {
         curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body.constData());
     }
 
-    t.lastMoved = std::chrono::steady_clock::now();
-    const CURLcode code = curl_easy_perform(h);
-    if (t.gone())
+    const std::optional<CURLcode> code = perform(h, t);
+    if (!code)
         return false;
-    if (t.handlerError)
-        std::rethrow_exception(t.handlerError);
-    if (code != CURLE_OK)
-        return fail(failure(t, code, t.cap, t.progress.fileName));
+    if (*code != CURLE_OK)
+        return fail(t, error_, failure(t, *code));
     statusCode_ = statusOf(h);
     response_ = decodeReply(h, t.reply);
-    if (t.events)
-        t.events->TransferComplete();
-    return true;
+    return complete(t);
 }
 
 // --- HttpDownload ----------------------------------------------------------------------------
@@ -442,60 +453,42 @@ bool HttpDownload::Start(const QUrl& url, const QString& path) {
     error_.clear();
     const RunningScope running(running_, alive_);
 
-    Transfer t;
-    t.events = events_;
-    t.alive = alive_;
-    t.upload = false;
-    t.cap = maxBytes_;
+    Transfer t{.events = events_, .alive = alive_, .upload = false, .cap = maxBytes_};
     t.progress.address = url.toString();
     t.progress.fileName = path;
-    // Made before the request starts, so that a target that is no regular file is refused
-    // before anything is fetched; until commit() the file named keeps what it held.
-    std::optional<SafeFile> target;
-    try {
-        target.emplace(path);
-    } catch (const Error& e) {
-        error_ = e.description();
-        if (events_)
-            events_->TransferError(error_);
-        return false;
-    }
-    t.target = &*target;
-
-    auto fail = [this, &t](const QString& why) {
-        error_ = why;
-        if (t.events)
-            t.events->TransferError(why);
-        return false;
-    };
 
     if (!raiseStart(t))
         return false;
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty() || !url.userInfo().isEmpty())
-        return fail(QStringLiteral("\"%1\" is no address of a server.").arg(url.toString()));
+        return fail(t, error_,
+                    QStringLiteral("\"%1\" is no address of a server.").arg(url.toString()));
+    // Made before the request is sent, so that a target that is no regular file is refused
+    // before anything is fetched; until commit() the file named keeps what it held.
+    std::optional<SafeFile> target;
+    try {
+        target.emplace(path);
+    } catch (const Error& e) {
+        return fail(t, error_, e.description());
+    }
+    t.target = &*target;
 
     CurlHandle handle = newHandle(url, limits_, t);
     CURL* h = handle.get();
     setLong(h, CURLOPT_HTTPGET, 1);
-    t.lastMoved = std::chrono::steady_clock::now();
-    const CURLcode code = curl_easy_perform(h);
-    if (t.gone())
+    const std::optional<CURLcode> code = perform(h, t);
+    if (!code)
         return false;
-    if (t.handlerError)
-        std::rethrow_exception(t.handlerError);
-    if (code != CURLE_OK)
-        return fail(failure(t, code, t.cap, path));
+    if (*code != CURLE_OK)
+        return fail(t, error_, failure(t, *code));
     try {
         target->commit();
     } catch (const Error& e) {
-        return fail(e.description());
+        return fail(t, error_, e.description());
     }
     statusCode_ = statusOf(h);
-    if (t.events)
-        t.events->TransferComplete();
-    return true;
+    return complete(t);
 }
 
 } // namespace platform

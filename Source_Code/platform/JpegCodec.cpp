@@ -371,8 +371,7 @@ bool runReadHeader(HeaderState& st) {
 QSize readSize(const QString& path) {
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!file)
-        throw codecError(QStringLiteral("Cannot read %1: %2")
-                             .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw codecError(QStringLiteral("Cannot read %1: %2").arg(path, systemErrorText(errno)));
     HeaderState st;
     std::memset(&st, 0, sizeof st);
     st.file = file;

@@ -7,7 +7,6 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -17,10 +16,6 @@
 namespace platform {
 
 namespace {
-
-QString systemText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 Error writeError(const QString& path, const QString& cause) {
     return Error(QStringLiteral("SafeFile"),
@@ -44,7 +39,7 @@ void SafeFile::requireReplaceable(const QString& path) {
         if (const QString why = notRegular(st); !why.isEmpty())
             throw writeError(path, why);
     } else if (errno != ENOENT) {
-        throw writeError(path, systemText(errno));
+        throw writeError(path, systemErrorText(errno));
     }
 }
 
@@ -102,7 +97,7 @@ SafeFile::SafeFile(const QString& path, Flush flush)
     if (fd_ < 0) {
         const int error = errno;
         temporary_.clear();
-        throw writeError(path, systemText(error));
+        throw writeError(path, systemErrorText(error));
     }
     if (replacing)
         ::fchmod(fd_, old.st_mode & 07777);
@@ -126,7 +121,7 @@ void SafeFile::fail(const QString& cause) noexcept {
 
 void SafeFile::failWithErrno(int error) noexcept {
     try {
-        fail(systemText(error));
+        fail(systemErrorText(error));
     } catch (...) {
     }
 }
@@ -203,8 +198,9 @@ void SafeFile::move(const QString& from, const QString& to) {
     if (calls().rename(source.constData(), resolvedTarget(QFile::encodeName(to)).constData()) == 0)
         return;
     if (const int error = errno; error != EXDEV)
-        throw Error(QStringLiteral("SafeFile"),
-                    QStringLiteral("Cannot move %1 to %2: %3").arg(from, to, systemText(error)));
+        throw Error(
+            QStringLiteral("SafeFile"),
+            QStringLiteral("Cannot move %1 to %2: %3").arg(from, to, systemErrorText(error)));
 
     // Another file system: copy, and let go of the source only once the copy is in place.
     const auto readError = [&from](const QString& cause) {
@@ -213,14 +209,14 @@ void SafeFile::move(const QString& from, const QString& to) {
     };
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        throw readError(systemText(errno));
+        throw readError(systemErrorText(errno));
     const struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closeIn{in};
     struct stat st {};
     if (::fstat(in, &st) != 0)
-        throw readError(systemText(errno));
+        throw readError(systemErrorText(errno));
     if (const QString why = notRegular(st); !why.isEmpty())
         throw readError(why);
 
@@ -232,7 +228,7 @@ void SafeFile::move(const QString& from, const QString& to) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw readError(systemText(errno));
+            throw readError(systemErrorText(errno));
         if (n == 0 || !out.write(buffer.data(), n))
             break;
         copied += n;

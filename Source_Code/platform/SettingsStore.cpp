@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/DamagedFile.h"
+#include "platform/Error.h"
 #include "platform/RegFile.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -70,10 +70,6 @@ bool damaged(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-QString systemText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Makes each missing folder of `dir` with mode 0700; folders that exist are left as they are.
 // Why it cannot, or "".
 QString makeFolders(const QString& dir) {
@@ -85,7 +81,7 @@ QString makeFolders(const QString& dir) {
             return why;
     if (::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || errno == EEXIST)
         return {};
-    return systemText(errno);
+    return systemErrorText(errno);
 }
 
 // Makes the file when missing, mode 0600, and takes group and other rights off an existing
@@ -95,15 +91,15 @@ QString prepareFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return errno == ELOOP ? QStringLiteral("it is a symbolic link") : systemText(errno);
+        return errno == ELOOP ? QStringLiteral("it is a symbolic link") : systemErrorText(errno);
     struct stat st {};
     QString why;
     if (::fstat(fd, &st) != 0)
-        why = systemText(errno);
+        why = systemErrorText(errno);
     else if (!S_ISREG(st.st_mode))
         why = QStringLiteral("it is not a regular file");
     else if ((st.st_mode & 0077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0)
-        why = systemText(errno);
+        why = systemErrorText(errno);
     ::close(fd);
     return why;
 }
@@ -118,7 +114,7 @@ QString writeProblem(const QString& path) {
         return why;
     if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
         return QStringLiteral("its folder %1 cannot be written: %2")
-            .arg(QDir::toNativeSeparators(folder), systemText(errno));
+            .arg(QDir::toNativeSeparators(folder), systemErrorText(errno));
     return {};
 }
 

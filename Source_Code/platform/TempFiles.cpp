@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
@@ -27,7 +26,7 @@ QString makeFolder() {
     if (!::mkdtemp(pattern.data()))
         throw Error(QStringLiteral("TempFiles"),
                     QStringLiteral("Cannot make a temporary folder in %1: %2")
-                        .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
+                        .arg(QDir::tempPath(), systemErrorText(errno)));
     return QString::fromLocal8Bit(pattern);
 }
 
@@ -41,7 +40,8 @@ QString uniqueName(const QString& extension) {
 std::mutex folderMutex;
 // The folder while it exists; empty before it is made and after removeAll.
 QString madeFolder;
-// Entries of the folder that removeAll leaves, as canonical paths.
+// Entries of the folder that removeAll leaves: the folder's path as madeFolder spells it, "/"
+// and the entry's name, which is how removeAll sees them.
 QStringList keptEntries;
 
 } // namespace
@@ -94,7 +94,7 @@ QString TempFiles::createFile(const QString& extension) {
         if (errno != EEXIST)
             throw Error(QStringLiteral("TempFiles"),
                         QStringLiteral("Cannot create a temporary file in %1: %2")
-                            .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+                            .arg(dir, systemErrorText(errno)));
     }
     throw Error(QStringLiteral("TempFiles"),
                 QStringLiteral("Cannot create a temporary file in %1").arg(dir));
@@ -103,9 +103,9 @@ QString TempFiles::createFile(const QString& extension) {
 QString TempFiles::createFolder() {
     QByteArray pattern = QFile::encodeName(folder()) + "/RCXXXXXX";
     if (!::mkdtemp(pattern.data()))
-        throw Error(QStringLiteral("TempFiles"),
-                    QStringLiteral("Cannot make a folder in %1: %2")
-                        .arg(folder(), QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(
+            QStringLiteral("TempFiles"),
+            QStringLiteral("Cannot make a folder in %1: %2").arg(folder(), systemErrorText(errno)));
     return QFile::decodeName(pattern);
 }
 

@@ -18,6 +18,16 @@ struct UploadConnection {
     platform::SettingsStore& settings;
     QString host;
     std::function<void(const QString&)> status;
+
+    // The request object emptied of its fields and files and aimed at `path` on the host; the
+    // encoding and time-out are as the last request left them.
+    platform::HttpRequest& prepare(const QString& path);
+    // The same, multipart, with the time-out of the setting "TimeOut" in seconds (0 when
+    // missing), as the gallery uploads and the notify send.
+    platform::HttpRequest& prepareMultipart(const QString& path);
+    // Whether the last reply contains `success` (letter case counting); any other reply is shown
+    // alone in a critical box.
+    bool confirmedBy(const QString& success);
 };
 
 // The account typed into the window.

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -325,13 +326,6 @@ bool frmUpdate::fetch(const QString& path, const QString& file, qint64 textLimit
     download.MaxBytes(textLimit);
     if (showProgress)
         download.TimeOut(TransferTimeOutSeconds);
-    struct Busy {
-        bool& flag;
-        explicit Busy(bool& f)
-            : flag(f) {
-            flag = true;
-        }
-        ~Busy() { flag = false; }
-    } busy(busy_);
+    const QScopedValueRollback<bool> busy(busy_, true);
     return download.Start(QUrl(serverAddress() + path), file);
 }

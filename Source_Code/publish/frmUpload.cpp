@@ -136,7 +136,7 @@ frmUpload::frmUpload(platform::Services& services, PublishHost& host, QWidget* p
     buttons->addWidget(cmdCancel, 89);
     buttons->addWidget(cmdOK, 137);
 
-    // Below the window's visible area in the original layout: kept, never shown.
+    // Never shown: the settings choose the host, not the user.
     cboServer = new QComboBox(this);
     cboServer->setEditable(false);
     cboServer->setAccessibleName(QStringLiteral("Server"));

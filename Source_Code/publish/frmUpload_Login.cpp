@@ -20,11 +20,7 @@ void serverError(UploadConnection& c, const QString& reply) {
 
 bool frmUpload_Login(UploadConnection& c, const UploadAccount& account, QString& userId,
                      QString& uploadId, int size, const QString& manifest) {
-    platform::HttpRequest& r = c.request;
-    r.ClearFormElements();
-    r.ClearFiles();
-    r.Server(c.host);
-    r.ObjectName(QStringLiteral("/OvoUpLoad/Default.asp"));
+    platform::HttpRequest& r = c.prepare(QStringLiteral("/OvoUpLoad/Default.asp"));
     r.TimeOut(60);
     try {
         r.AddFormElement(QStringLiteral("Username"), account.UserName);
@@ -47,9 +43,10 @@ bool frmUpload_Login(UploadConnection& c, const UploadAccount& account, QString&
     }
     if (!reply.userId)
         return false;
-    // An upload id that is no number would be stored in the project and make every later
-    // upload of it fail.
-    if (!frmUpload_UploadIdNumber(reply.uploadId)) {
+    // A new upload id that is no number would be stored in the project and make every later
+    // upload of it fail. One the project brought along is not the server's doing: the run
+    // stops on it later, without a box.
+    if (uploadId.isEmpty() && !frmUpload_UploadIdNumber(reply.uploadId)) {
         serverError(c, R);
         return false;
     }

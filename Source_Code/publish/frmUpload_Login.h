@@ -10,8 +10,9 @@ struct UploadConnection;
 //
 // A reply without "Success" shows "Server Error:", two line breaks and the reply (critical),
 // then "Log in ERROR!", and gives false. A successful reply gives `userId` and, when `uploadId`
-// is empty, a new upload id from the reply (frmUpload_ParseLogin); that upload id must be a
+// is empty, a new upload id from the reply (frmUpload_ParseLogin); that new upload id must be a
 // whole 32-bit number, else the same "Server Error:" box and false, with `uploadId` unchanged.
+// An upload id passed in is kept as it is, whatever it holds.
 // A "MSG:" in the reply shows "Server Message:", a line break and its text (information).
 // Then "Logged in OK!" and true.
 //

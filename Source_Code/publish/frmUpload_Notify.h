@@ -9,6 +9,3 @@ struct UploadConnection;
 // the reply contains "EMAIL SENT"; any other reply is shown alone in a critical box and gives
 // false; a failed request gives false (its error event has spoken).
 bool frmUpload_Notify(UploadConnection& connection, qint32 uploadId);
-
-// The setting "TimeOut" in seconds as the gallery uploads and the notify use it; 0 when missing.
-int frmUpload_TimeOut(UploadConnection& connection);

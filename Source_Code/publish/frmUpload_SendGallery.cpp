@@ -2,14 +2,11 @@
 
 #include "model/modCommon.h"
 #include "model/modRegistry_TourPassPhrase.h"
-#include "model/wizStrings.h"
 #include "platform/Error.h"
 #include "platform/HttpRequest.h"
 #include "platform/ImgX.h"
-#include "platform/Prompts.h"
 #include "platform/TempFiles.h"
 #include "publish/UploadConnection.h"
-#include "publish/frmUpload_Notify.h"
 #include "publish/modOvoCreator_WriteInvertedFile.h"
 
 #include <QCoreApplication>
@@ -39,13 +36,7 @@ struct TemporaryFile {
 
 bool frmUpload_SendGallery(UploadConnection& c, const QString& userId, qint32 uploadId,
                            const QString& name, const QString& path, int galType) {
-    platform::HttpRequest& r = c.request;
-    r.ClearFormElements();
-    r.ClearFiles();
-    r.Server(c.host);
-    r.ObjectName(QStringLiteral("/OvoUpLoad/xferfile.asp"));
-    r.FormEncType(platform::HttpRequest::Encoding::Multipart);
-    r.TimeOut(frmUpload_TimeOut(c));
+    platform::HttpRequest& r = c.prepareMultipart(QStringLiteral("/OvoUpLoad/xferfile.asp"));
 
     TemporaryFile inverted;
     QString file = path;
@@ -74,11 +65,5 @@ bool frmUpload_SendGallery(UploadConnection& c, const QString& userId, qint32 up
         return false;
     }
 
-    if (!r.Start())
-        return false;
-    if (r.Response().contains(QStringLiteral("FILEOK")))
-        return true;
-    c.prompts.message({r.Response(), App_Title, platform::Icon::Critical, platform::Buttons::Ok,
-                       platform::Answer::Ok});
-    return false;
+    return r.Start() && c.confirmedBy(QStringLiteral("FILEOK"));
 }

@@ -486,3 +486,17 @@ TEST(HttpDownload, ARedirectIsSavedNotFollowed) {
     EXPECT_EQ(download.StatusCode(), 302);
     EXPECT_EQ(testsupport::readFile(target), QByteArray("<html><body>Moved</body></html>"));
 }
+
+TEST(HttpDownload, ATargetThatIsAFolderIsRefusedBeforeAnythingIsFetched) {
+    QTemporaryDir dir;
+    LocalHttpServer server;
+    server.answer(QStringLiteral("/a"), Reply::text("a"));
+    HttpDownload download;
+    Events events;
+    download.SetEvents(&events);
+    EXPECT_FALSE(download.Start(QUrl(server.url(QStringLiteral("/a"))), dir.path()));
+    EXPECT_EQ(events.calls, QStringList({"start", "error"})) << "the events keep their order";
+    EXPECT_TRUE(events.error.contains(QStringLiteral("it is a folder")))
+        << events.error.toStdString();
+    EXPECT_TRUE(server.requests().empty());
+}

@@ -5,6 +5,7 @@
 #include "platform/ImgX.h"
 #include "publish/UploadConnection.h"
 #include "support/LocalHttpServer.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -13,12 +14,6 @@
 #include <QImage>
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <ostream>
-
-// Texts print as text when a check fails.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace publishtest {
 

@@ -315,7 +315,8 @@ TEST_F(frmUploadTest, EveryFailureEndsTheRunWithItsBoxesNothingSavedNothingStore
         const char* what;
         std::vector<Reply> replies; // login, gallery, notify; fewer when the run stops earlier
         QStringList boxes;
-        QString uploadId; // the project's afterwards, in memory
+        QString uploadId;    // the project's afterwards, in memory
+        QString before = {}; // the project's before the run
     } cases[] = {
         {"log-in refused",
          {Reply::text("Access denied")},
@@ -339,6 +340,11 @@ TEST_F(frmUploadTest, EveryFailureEndsTheRunWithItsBoxesNothingSavedNothingStore
           Reply::text("Mail server down")},
          {"Mail server down", kNotUploaded},
          "9"},
+        {"the project's upload id is no number",
+         {Reply::text("Success USERID=1 UPLOADID=9")},
+         {},
+         "x7",
+         "x7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -352,6 +358,7 @@ TEST_F(frmUploadTest, EveryFailureEndsTheRunWithItsBoxesNothingSavedNothingStore
         modRegistry_WriteValue(local.settings, modRegistry_PelorixKey,
                                QStringLiteral("DefaultServer"), site.host(), 1);
         clsWizard one(local.services);
+        one.UploadID(c.before);
         clsWizLocation& location = *one.Location(one.NewLocation());
         location.Name(QStringLiteral("12 Main St."));
         location.gallery(location.NewGallery())->Source(write(QStringLiteral("g.ecw"), "g"));
@@ -362,6 +369,7 @@ TEST_F(frmUploadTest, EveryFailureEndsTheRunWithItsBoxesNothingSavedNothingStore
             pressUpload(window);
         });
         EXPECT_FALSE(window.Upload(one));
+        EXPECT_EQ(site.requests().size(), c.replies.size());
         EXPECT_EQ(local.prompts.messages(), c.boxes);
         EXPECT_TRUE(fake.clicks.empty());
         EXPECT_EQ(one.UploadID(), c.uploadId);
@@ -375,8 +383,6 @@ TEST_F(frmUploadTest, EveryFailureEndsTheRunWithItsBoxesNothingSavedNothingStore
 }
 
 TEST_F(frmUploadTest, WithoutAServerTheLogInFailsWithTheConnectionBox) {
-    modRegistry_WriteValue(env.settings, modRegistry_ServersKey, QStringLiteral("Server0"),
-                           QString(), 1);
     testsupport::TestEnv local;
     FakeHost fake;
     frmUpload window(local.services, fake);

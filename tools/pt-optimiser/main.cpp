@@ -27,7 +27,6 @@
 #include "platform/JpegCodec.h"
 #include "platform/SafeFile.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -35,7 +34,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -364,15 +362,9 @@ void optimise(const Arguments& args) {
         image = readTiff(runPTmender(work, args, timeLimitSeconds(photo)));
     }
     // Encoded in memory, where nothing can fail half way; the disk is the safe writer's.
-    QBuffer jpeg;
-    jpeg.open(QIODevice::WriteOnly);
-    QImageWriter writer(&jpeg, "jpeg");
-    writer.setQuality(kJpegQuality);
-    if (!writer.write(image))
-        throw Failure(
-            QStringLiteral("cannot encode the picture as JPEG: %1").arg(writer.errorString()));
+    const QByteArray jpeg = platform::JpegCodec::encode(image, kJpegQuality);
     platform::SafeFile file(out.absoluteFilePath());
-    file.write(jpeg.data());
+    file.write(jpeg);
     throwIfInterrupted();
     file.commit();
 }

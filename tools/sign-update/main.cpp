@@ -15,16 +15,15 @@
 // On failure: one line on standard error and a non-zero exit code (2 for a wrong command line,
 // 1 otherwise).
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 #include "platform/UpdateSignature.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,7 +63,7 @@ void keygen(const QString& secretFile) {
         ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw Failure{QStringLiteral("cannot make %1: %2%3")
-                          .arg(secretFile, QString::fromLocal8Bit(std::strerror(errno)),
+                          .arg(secretFile, platform::systemErrorText(errno),
                                errno == EEXIST ? QStringLiteral(" (a key file is never replaced)")
                                                : QString())};
     const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
@@ -92,9 +91,7 @@ void sign(const QString& secretFile, const QString& installer, const QString& ve
     if (bytes.endsWith(sig::Mark))
         throw Failure{QStringLiteral("%1 is signed already").arg(installer)};
     bytes += sig::trailerFor(installer, checkedVersion(version), secretKey);
-    QSaveFile out(installer);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw Failure{QStringLiteral("cannot write %1: %2").arg(installer, out.errorString())};
+    platform::SafeFile::writeAll(installer, bytes);
     // The installer is read twice (its bytes, its hash); a file changed between the two reads
     // would carry a signature that fails.
     const sig::Check check = sig::verifyFile(installer, version, {sig::publicKeyOf(secretKey)});

@@ -6,7 +6,6 @@
 #include "platform/UpdateSignature.h"
 #include "publish/UpdateVersionPage.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -19,10 +18,6 @@ struct Harness {
 };
 
 Harness& harness() {
-    static int argc = 1;
-    static char name[] = "fuzz_update_files";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
     static Harness h;
     return h;
 }
