@@ -390,13 +390,17 @@ void frmCompress::ShowPreview(const QString& path, const QStringList& next) {
             lblPreviewLoading->clear();
             return;
         }
-        if (path == previewFile_)
-            return;
-        lblPreviewLoading->setText(QStringLiteral("Loading Preview..."));
+        // Counted also when the photo is shown already: a click back to it while another photo
+        // loads must keep it, not let the other one replace it.
         const int request = ++previewRequests_;
+        if (path == previewFile_) {
+            lblPreviewLoading->clear();
+            return;
+        }
+        lblPreviewLoading->setText(QStringLiteral("Loading Preview..."));
         const QPointer<frmCompress> alive(this);
         QCoreApplication::processEvents();
-        // A click handled meanwhile asked for another photo: that one is shown instead.
+        // A click handled meanwhile asked for a photo of its own: that one is shown instead.
         if (!alive || request != previewRequests_)
             return;
         const QSize box = picPreview->size();

@@ -448,6 +448,33 @@ TEST_F(Chooser, PreviewSizesAndTheHiddenPreview) {
     EXPECT_FALSE(chooser.makeGallery(gallery));
 }
 
+TEST_F(Chooser, APreviewStillLoadingGivesWayToTheClickAfterIt) {
+    testsupport::writePhoto(folder, "wide.jpg", 640, 480);
+    testsupport::writePhoto(folder, "tall.jpg", 480, 640);
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        // While wide.jpg is loading, the user clicks another entry: the photo already shown, or
+        // one not shown yet. The preview ends on that entry, as the list does.
+        const struct {
+            QString name;
+            QSize shown;
+        } rows[] = {{"c.jpg", {48, 64}}, {"tall.jpg", {240, 320}}};
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.name.toStdString());
+            click(w.lstAvailableFiles, "c.jpg");
+            ASSERT_EQ(w.PreviewFile(), folder + "/c.jpg");
+            QTimer::singleShot(0, &w, [&] { click(w.lstAvailableFiles, r.name); });
+            click(w.lstAvailableFiles, "wide.jpg");
+            EXPECT_EQ(current(w.lstAvailableFiles), r.name);
+            EXPECT_EQ(w.PreviewFile(), folder + "/" + r.name);
+            EXPECT_EQ(w.imgPreview->pixmap().size(), r.shown);
+            EXPECT_EQ(w.lblPreviewLoading->text(), "");
+        }
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+}
+
 TEST_F(Chooser, TheStoredHidePreviewAndAFailedLoad) {
     set("HidePreview", 1);
     answerType(0);
