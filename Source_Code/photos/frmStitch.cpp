@@ -314,8 +314,10 @@ void frmStitch::Scroll(int value) {
 // --- The mouse on the boxes ---------------------------------------------------------------------
 
 void frmStitch::MouseDown(int index, Qt::MouseButton, QPoint pos) {
-    if (commandRunning_)
+    if (commandRunning_) {
+        PressPosition_.reset();
         return;
+    }
     try {
         PressPosition_ = pos;
         if (SelectedIndex_ >= 0 && size_t(SelectedIndex_) < ctlImage_.size())
@@ -338,13 +340,13 @@ void frmStitch::MouseDown(int index, Qt::MouseButton, QPoint pos) {
 }
 
 void frmStitch::MouseMove(int index, Qt::MouseButtons buttons, QPoint pos) {
-    if (!(buttons & Qt::LeftButton) || index <= 0 || commandRunning_)
+    if (!(buttons & Qt::LeftButton) || index <= 0 || commandRunning_ || !PressPosition_)
         return;
     try {
         const Box neighbour = box(index - 1);
         const int dx =
-            StitchGeometry::AllowedShift(box(index), neighbour, PressPosition_.x() - pos.x());
-        const int dy = PressPosition_.y() - pos.y();
+            StitchGeometry::AllowedShift(box(index), neighbour, PressPosition_->x() - pos.x());
+        const int dy = PressPosition_->y() - pos.y();
         for (size_t k = size_t(index); k < ctlImage_.size(); ++k)
             ctlImage_[k]->move(ctlImage_[k]->pos() - QPoint(dx, dy));
         overlap_ = StitchGeometry::OverlapOf(box(index), neighbour);

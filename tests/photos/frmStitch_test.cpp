@@ -348,8 +348,12 @@ TEST_F(Stitch, PreviewThenFinishWritesWhatFinishAloneWrites) {
         QTest::mousePress(w->ctlImage(1), Qt::LeftButton, {}, {100, 100});
         QTest::mouseMove(w->ctlImage(1), {50, 100});
         QTest::mouseRelease(w->ctlImage(1), Qt::LeftButton, {}, {50, 100});
+        // Nor does a press held until the composition has ended.
+        QTest::mousePress(w->ctlImage(1), Qt::LeftButton, {}, {100, 100});
     };
     w->ToolButton(14)->trigger();
+    QTest::mouseMove(w->ctlImage(1), {50, 100});
+    QTest::mouseRelease(w->ctlImage(1), Qt::LeftButton, {}, {50, 100});
     EXPECT_FALSE(toolBarEnabled);
     EXPECT_EQ(w->ctlImage(1)->pos(), at);
     ASSERT_EQ(previewer.pictures.size(), 1u);
