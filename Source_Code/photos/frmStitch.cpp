@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -65,28 +66,13 @@ const ButtonDesign kButtons[] = {
     {"Tips", "Show Tips"},
 };
 
-// Sets a flag for as long as it lives.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag)
-        : flag_(flag) {
-        flag_ = true;
-    }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
+platform::Error stitchError(const QString& description) {
+    return platform::Error(QStringLiteral("Stitch"), description);
+}
 
 QString describe(const std::exception& e) {
     const auto* error = dynamic_cast<const platform::Error*>(&e);
     return error ? error->description() : QString::fromLocal8Bit(e.what());
-}
-
-platform::Error stitchError(const QString& description) {
-    return platform::Error(QStringLiteral("Stitch"), description);
 }
 
 } // namespace
@@ -359,7 +345,7 @@ void frmStitch::MouseMove(int index, Qt::MouseButtons buttons, QPoint pos) {
         }
         if (Busy_ || !MouseIsDown_)
             return;
-        const FlagScope busy(Busy_);
+        const QScopedValueRollback busy(Busy_, true);
         if (SelectedIndex_ > 0 && Overlapping_) {
             doDrawOverlap();
             OverlapDrawn_ = true;
@@ -423,7 +409,7 @@ void frmStitch::reject() {
 void frmStitch::stitchToolbar(int index) {
     if (commandRunning_ || !InUse_)
         return;
-    const FlagScope running(commandRunning_);
+    const QScopedValueRollback running(commandRunning_, true);
     try {
         switch (index) {
         case 1:
