@@ -70,11 +70,6 @@ platform::Error stitchError(const QString& description) {
     return platform::Error(QStringLiteral("Stitch"), description);
 }
 
-QString describe(const std::exception& e) {
-    const auto* error = dynamic_cast<const platform::Error*>(&e);
-    return error ? error->description() : QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 frmStitch::frmStitch(platform::Services& services, PhotosHost& host, TourPreviewer* previewer,
@@ -509,7 +504,7 @@ void frmStitch::Tips() {
     try {
         help->showHelp(helpFile, kHelpTopic);
     } catch (const std::exception& e) {
-        services_.prompts.message({describe(e), App_Title, platform::Icon::None,
+        services_.prompts.message({platform::Description(e), App_Title, platform::Icon::None,
                                    platform::Buttons::Ok, platform::Answer::Ok});
     }
 }

@@ -22,4 +22,11 @@ private:
     QString description_;
 };
 
+// The description of a caught error, as a box that shows only the description gives it: a
+// platform::Error's own description, else the exception's what() text.
+inline QString Description(const std::exception& e) {
+    const auto* error = dynamic_cast<const Error*>(&e);
+    return error ? error->description() : QString::fromLocal8Bit(e.what());
+}
+
 } // namespace platform
