@@ -18,7 +18,6 @@
 #include "photos/WindowFont.h"
 #include "photos/frmSelectImageType.h"
 #include "platform/ButtonPictures.h"
-#include "platform/Error.h"
 #include "platform/ImgX.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
@@ -76,23 +75,6 @@ QTreeWidget* photoList(const QRect& place, QWidget* parent) {
     list->setIconSize(QSize(16, 16));
     list->header()->setSectionsClickable(false);
     return list;
-}
-
-// "HidePreview" as the check box's state: missing (or empty) leaves it unchecked; 0 unchecked,
-// 1 checked, and 2, the Options dialog's grey state, checked as well.
-std::optional<bool> storedHidePreview(platform::SettingsStore& settings) {
-    const QVariant value =
-        modRegistry_ReadValue(settings, modRegistry_PelorixKey, QStringLiteral("HidePreview"));
-    if (!value.isValid() || value.toString().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const int number = value.toString().trimmed().toInt(&ok);
-    if (!ok)
-        throw platform::Error(QStringLiteral("frmCompress"), QStringLiteral("Type mismatch"));
-    if (number < 0 || number > 2)
-        throw platform::Error(QStringLiteral("frmCompress"),
-                              QStringLiteral("Invalid property value"));
-    return number != 0;
 }
 
 // The folder the chooser opens first.
@@ -303,9 +285,14 @@ void frmCompress::buildOptions() {
 
 void frmCompress::Form_Load() {
     try {
-        if (const std::optional<bool> hidden = storedHidePreview(services_.settings);
-            hidden && *hidden != chkHidePreview->isChecked()) {
-            chkHidePreview->setChecked(*hidden);
+        // Missing, the box stays unchecked; 2, the Options dialog's grey state, checks it as 1
+        // does. A change runs the box's Click handler, as the user's click would.
+        const bool hidden =
+            modRegistry_ReadCheckBox(services_.settings, modRegistry_PelorixKey,
+                                     QStringLiteral("HidePreview"), QStringLiteral("frmCompress"))
+                .value_or(0) != 0;
+        if (hidden != chkHidePreview->isChecked()) {
+            chkHidePreview->setChecked(hidden);
             chkHidePreview_Click();
         }
         ctlTargetHeight->setCurrentIndex(ctlTargetHeight->findData(1024));
