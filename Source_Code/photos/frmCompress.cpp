@@ -413,7 +413,7 @@ void frmCompress::ShowPreview(const QString& path, const QStringList& next) {
 
 QString frmCompress::pathOf(QTreeWidget* list, QTreeWidgetItem* item) const {
     return list == lstSelectedFiles ? item->data(0, TagRole).toString()
-                                    : folderPrefix() + item->text(0);
+                                    : FolderPrefix(dlb->Path()) + item->text(0);
 }
 
 QStringList frmCompress::pathsAfter(QTreeWidget* list, QTreeWidgetItem* item) const {
@@ -431,7 +431,7 @@ void frmCompress::AddPhoto(bool moveOn) {
     if (PhotoLimitReached(galType(), lstSelectedFiles->topLevelItemCount()))
         return;
     QTreeWidgetItem* entry = photoEntry(item->text(0));
-    entry->setData(0, TagRole, folderPrefix() + item->text(0));
+    entry->setData(0, TagRole, FolderPrefix(dlb->Path()) + item->text(0));
     lstSelectedFiles->addTopLevelItem(entry);
     {
         const QSignalBlocker quiet(lstSelectedFiles);
@@ -557,11 +557,6 @@ QTreeWidgetItem* frmCompress::photoEntry(const QString& text) const {
     auto* entry = new QTreeWidgetItem({text});
     entry->setIcon(0, photoIcon_);
     return entry;
-}
-
-QString frmCompress::folderPrefix() const {
-    const QString& path = dlb->Path();
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
 int frmCompress::galType() const {
