@@ -1,4 +1,5 @@
 #include "frmStitchFixtures.h"
+#include "photos/frmStitchArtwork.h"
 #include "photos/frmStitchImaging.h"
 #include "platform/TempFiles.h"
 
@@ -122,8 +123,10 @@ TEST_F(Stitch, ToolBarButtons) {
         EXPECT_EQ(w->ToolButton(b.index)->toolTip(), b.toolTip);
         EXPECT_FALSE(w->ToolButton(b.index)->icon().isNull());
     }
-    for (int separator : {3, 9, 12})
+    for (int separator : {3, 9, 12}) {
         EXPECT_TRUE(w->ToolButton(separator)->isSeparator());
+        EXPECT_TRUE(StitchToolbarPicture(separator, 24).isNull());
+    }
     EXPECT_EQ(w->ToolButton(16), nullptr);
 }
 
