@@ -36,13 +36,6 @@ protected:
             StitchImaging::ComposePanorama(boxes, !gallery.InComplete(), mask, [](const QString&) {
             })->Picture());
     }
-    // The panorama in a tour file, unscrambled.
-    static QImage readTour(const QString& path) {
-        ImgX img;
-        img.LoadFile(path);
-        img.Unscramble(kPhrase);
-        return rgb(img.Picture());
-    }
     static QImage entry(frmStitch& w, int k) {
         ImgX copy;
         // The list is the window's own; read entry k without disturbing which one is current.
@@ -329,7 +322,7 @@ TEST_F(Stitch, FinishWritesTheComposedPanoramaAsATourFile) {
     EXPECT_TRUE(source.startsWith(platform::TempFiles::folder() + "/"));
     EXPECT_TRUE(source.endsWith(".360"));
     EXPECT_FALSE(gallery.Uploaded());
-    EXPECT_EQ(readTour(source), expected);
+    EXPECT_EQ(testsupport::readTour(source, kPhrase), expected);
     // A full turn: from box 0's left edge to the wrap box's, levelled by the wrap box's 8 rows.
     EXPECT_EQ(expected.width(), 3 * 480 - 120 - 100 - 90);
     EXPECT_TRUE(env.prompts.shown().empty());
@@ -373,7 +366,7 @@ TEST_F(Stitch, PreviewThenFinishWritesWhatFinishAloneWrites) {
     EXPECT_EQ(tourFiles(), tours);
 
     w->ToolButton(1)->trigger();
-    EXPECT_EQ(readTour(gallery.Source()), expected);
+    EXPECT_EQ(testsupport::readTour(gallery.Source(), kPhrase), expected);
 }
 
 TEST_F(Stitch, PreviewWithoutADemoWindowShowsItsMessage) {
