@@ -1,8 +1,8 @@
+#include "FakePhotosHost.h"
 #include "model/clsWizGallery.h"
 #include "model/modRegistry.h"
 #include "photos/ChooseImages.h"
 #include "photos/FolderList.h"
-#include "photos/PhotosHost.h"
 #include "photos/PictureButton.h"
 #include "photos/RightCheckBox.h"
 #include "photos/UpDown.h"
@@ -30,14 +30,6 @@
 namespace {
 
 using platform::Answer;
-
-struct FakeHost : PhotosHost {
-    void EnableWizardOrMain() override { ++enables; }
-    QWidget* OwnerWindow() const override { return nullptr; }
-    QString HelpFile() const override { return {}; }
-    platform::Help* HelpWindow() const override { return nullptr; }
-    int enables = 0;
-};
 
 QStringList texts(const QTreeWidget* list) {
     QStringList all;
@@ -131,7 +123,7 @@ protected:
 
     testsupport::TestEnv env;
     const QString folder = env.path("photos");
-    FakeHost host;
+    FakePhotosHost host;
     testsupport::ModalDriver modal;
     ChooseImages chooser{env.services, host};
     clsWizGallery gallery{env.services};
