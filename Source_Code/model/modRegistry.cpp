@@ -145,6 +145,20 @@ QVariant modRegistry_ReadValue(SettingsStore& root, const QString& keyPath,
     return value;
 }
 
+std::optional<int> modRegistry_ReadCheckBox(SettingsStore& root, const QString& keyPath,
+                                            const QString& valueName, const QString& source) {
+    const QString text = modRegistry_ReadValue(root, keyPath, valueName).toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw platform::Error(source, QStringLiteral("Type mismatch"));
+    if (number < 0 || number > 2)
+        throw platform::Error(source, QStringLiteral("Invalid property value"));
+    return number;
+}
+
 std::vector<modRegistry_StringValue> modRegistry_ListStringValues(SettingsStore& root,
                                                                   const QString& keyPath) {
     std::optional<SettingsStore::Key> key = root.openKey(keyPath);

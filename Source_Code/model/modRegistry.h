@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 // The program's one way into its settings. `root` is the settings store (the machine-wide
@@ -48,6 +49,14 @@ int modRegistry_WriteTypedValue(platform::SettingsStore::Key& key, const QString
 // authenticate).
 QVariant modRegistry_ReadValue(platform::SettingsStore& root, const QString& keyPath,
                                const QString& valueName);
+
+// A value read as a check box's state, as a window that shows it in a check box takes it:
+// nothing for the empty value (missing, or a text of size 0); else the number that a string
+// or number value gives, 0 unchecked, 1 checked, 2 greyed. Throws platform::Error with
+// `source` and "Type mismatch" for a text that is not a whole number, or "Invalid property
+// value" for a number other than 0, 1 and 2.
+std::optional<int> modRegistry_ReadCheckBox(platform::SettingsStore& root, const QString& keyPath,
+                                            const QString& valueName, const QString& source);
 
 // One step of modRegistry_ReadValue on an open key: 0 when `value` was read, -1 for a value of
 // a type other than 1 and 4, else the store's status code; `value` stays empty unless read.

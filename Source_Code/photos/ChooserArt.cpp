@@ -1,5 +1,6 @@
 #include "photos/ChooserArt.h"
 
+#include "photos/GalleryIcons.h"
 #include "platform/ButtonPictures.h"
 
 #include <QLinearGradient>
@@ -11,10 +12,10 @@
 
 namespace {
 
-const QColor Red(220, 30, 30);
-const QColor Green(30, 170, 50);
-const QColor Blue(30, 80, 220);
-const QColor Yellow(245, 210, 20);
+using GalleryColour::Blue;
+using GalleryColour::Green;
+using GalleryColour::Red;
+using GalleryColour::Yellow;
 const QColor Outline(60, 60, 60);
 
 // A thick arrow across the middle of a square of side s; `right` gives its direction.

@@ -61,11 +61,14 @@ QStringList UserDrives() {
     return UserDrives(mounted, QDir::homePath());
 }
 
+bool DriveHolds(const QString& root, const QString& folder) {
+    return root == QLatin1String("/") || inside(folder, root);
+}
+
 QString DriveOf(const QString& folder, const QStringList& drives) {
     QString best = QStringLiteral("/");
     for (const QString& drive : drives) {
-        const bool holds = drive == QLatin1String("/") || inside(folder, drive);
-        if (holds && drive.size() > best.size())
+        if (DriveHolds(drive, folder) && drive.size() > best.size())
             best = drive;
     }
     return best;

@@ -27,6 +27,10 @@ QStringList UserDrives(const std::vector<MountedVolume>& mounted, const QString&
 // UserDrives of the volumes mounted now and the user's home folder.
 QStringList UserDrives();
 
+// Whether `folder` (an absolute, clean path) lies on the drive `root`: it is the root itself or
+// a folder below it. Every folder lies on "/".
+bool DriveHolds(const QString& root, const QString& folder);
+
 // The drive that holds `folder` (an absolute, clean path): the longest drive that is the folder
 // itself or a folder above it; "/" when none is.
 QString DriveOf(const QString& folder, const QStringList& drives);

@@ -21,10 +21,12 @@ bool isFolder(const QByteArray& folder, const dirent& entry) {
 
 } // namespace
 
+QString FolderPrefix(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 QStringList GetFolderFiles(const QString& folder) {
-    QString prefix = folder.isEmpty() ? QStringLiteral("/") : folder;
-    if (!prefix.endsWith(QLatin1Char('/')))
-        prefix += QLatin1Char('/');
+    const QString prefix = FolderPrefix(folder);
     const QByteArray encoded = QFile::encodeName(prefix);
     QStringList files;
     DIR* dir = ::opendir(encoded.constData());
@@ -44,9 +46,13 @@ QStringList AvailableNames(const QStringList& folderFiles) {
         if (path.right(3).compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
             names << path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     }
+    SortNames(names);
+    return names;
+}
+
+void SortNames(QStringList& names) {
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
     });
-    return names;
 }

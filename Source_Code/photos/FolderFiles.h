@@ -5,15 +5,22 @@
 
 // What the photo chooser lists of a folder, free of any window.
 
-// Every entry of `folder` that is not a folder, as the folder path ("/" appended unless it ends
-// in one; an empty path is "/") followed by the entry's name, in the order in which the file
+// The folder path as the start of the paths in it: "/" appended unless it ends in one; an empty
+// path is "/".
+QString FolderPrefix(const QString& folder);
+
+// Every entry of `folder` that is not a folder, as FolderPrefix(folder) followed by the entry's
+// name, in the order in which the file
 // system gives them. Hidden files are entries like any other; a symbolic link counts as what it
 // points to, and one that points nowhere is not a folder. A folder that cannot be read gives
 // an empty list.
 QStringList GetFolderFiles(const QString& folder);
 
+// Sorts names as the chooser's lists show them: by text with letter case ignored, then with
+// letter case deciding between names that differ only in it.
+void SortNames(QStringList& names);
+
 // The names for the available list: of the paths whose last three characters are "jpg" without
 // regard to case (nothing else is tested: "b.jpeg" is left out, "notajpg" is kept), the part
-// after the last "/", sorted by text (letter case ignored, then letter case deciding). A name
-// that occurs twice is listed twice.
+// after the last "/", sorted by SortNames. A name that occurs twice is listed twice.
 QStringList AvailableNames(const QStringList& folderFiles);

@@ -1,6 +1,8 @@
 #include "photos/FolderList.h"
 
 #include "photos/ChooserArt.h"
+#include "photos/Drives.h"
+#include "photos/FolderFiles.h"
 #include "platform/Error.h"
 
 #include <QApplication>
@@ -9,16 +11,6 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
-#include <algorithm>
-
-namespace {
-
-bool holds(const QString& root, const QString& folder) {
-    return root == QLatin1String("/") || folder == root ||
-           folder.startsWith(root + QLatin1Char('/'));
-}
-
-} // namespace
 
 FolderList::FolderList(QWidget* parent)
     : QTreeWidget(parent)
@@ -48,7 +40,7 @@ void FolderList::setPath(const QString& folder, const QString& root) {
         throw platform::Error(QStringLiteral("FolderList"),
                               QStringLiteral("Permission denied: %1").arg(clean));
     const QString drive = root.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(root);
-    const QString top = holds(drive, clean) ? drive : QStringLiteral("/");
+    const QString top = DriveHolds(drive, clean) ? drive : QStringLiteral("/");
 
     clear();
     // The drive's root, then one level per folder down to the current one.
@@ -74,15 +66,12 @@ void FolderList::setPath(const QString& folder, const QString& root) {
         parentItem = item;
     }
     QStringList subFolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(subFolders.begin(), subFolders.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
-    const QString prefix = clean == QLatin1String("/") ? QString() : clean;
+    SortNames(subFolders);
+    const QString prefix = FolderPrefix(clean);
     for (const QString& name : subFolders) {
         auto* item = new QTreeWidgetItem(parentItem, {name});
         item->setIcon(0, closedFolder_);
-        item->setData(0, PathRole, prefix + QLatin1Char('/') + name);
+        item->setData(0, PathRole, prefix + name);
     }
     parentItem->setExpanded(true);
     setCurrentItem(parentItem);

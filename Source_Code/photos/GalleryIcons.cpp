@@ -41,8 +41,8 @@ QPixmap ZoomGalleryIcon(int size) {
     const int gap = std::max(1, size / 16);
     const int cell = (size - 2 * margin - gap) / 2;
     // Row by row: red, yellow, then green, blue.
-    const QColor colours[4] = {QColor(220, 30, 30), QColor(245, 210, 20), QColor(30, 170, 50),
-                               QColor(30, 80, 220)};
+    const QColor colours[4] = {GalleryColour::Red, GalleryColour::Yellow, GalleryColour::Green,
+                               GalleryColour::Blue};
     for (int i = 0; i < 4; ++i) {
         const int x = margin + (i % 2) * (cell + gap);
         const int y = margin + (i / 2) * (cell + gap);

@@ -17,13 +17,13 @@ std::optional<Grid> AutomaticGrid(int n) {
         return Grid{0, 0};
     if (n > MaxZoomPhotos)
         return std::nullopt;
-    // The smallest count of photos each grid takes, largest first.
+    // The smallest count of photos each grid takes, largest first; one photo is 1 x 1.
     struct Step {
         int from;
         Grid grid;
     };
     static constexpr Step steps[] = {{17, {5, 5}}, {13, {4, 4}}, {10, {3, 4}}, {7, {3, 3}},
-                                     {5, {2, 3}},  {3, {2, 2}},  {2, {1, 2}},  {1, {1, 1}}};
+                                     {5, {2, 3}},  {3, {2, 2}},  {2, {1, 2}}};
     for (const Step& step : steps)
         if (n >= step.from)
             return step.grid;

@@ -18,7 +18,6 @@
 #include "photos/WindowFont.h"
 #include "photos/frmSelectImageType.h"
 #include "platform/ButtonPictures.h"
-#include "platform/Error.h"
 #include "platform/ImgX.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
@@ -76,23 +75,6 @@ QTreeWidget* photoList(const QRect& place, QWidget* parent) {
     list->setIconSize(QSize(16, 16));
     list->header()->setSectionsClickable(false);
     return list;
-}
-
-// "HidePreview" as the check box's state: missing (or empty) leaves it unchecked; 0 unchecked,
-// 1 checked, and 2, the Options dialog's grey state, checked as well.
-std::optional<bool> storedHidePreview(platform::SettingsStore& settings) {
-    const QVariant value =
-        modRegistry_ReadValue(settings, modRegistry_PelorixKey, QStringLiteral("HidePreview"));
-    if (!value.isValid() || value.toString().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const int number = value.toString().trimmed().toInt(&ok);
-    if (!ok)
-        throw platform::Error(QStringLiteral("frmCompress"), QStringLiteral("Type mismatch"));
-    if (number < 0 || number > 2)
-        throw platform::Error(QStringLiteral("frmCompress"),
-                              QStringLiteral("Invalid property value"));
-    return number != 0;
 }
 
 // The folder the chooser opens first.
@@ -303,9 +285,14 @@ void frmCompress::buildOptions() {
 
 void frmCompress::Form_Load() {
     try {
-        if (const std::optional<bool> hidden = storedHidePreview(services_.settings);
-            hidden && *hidden != chkHidePreview->isChecked()) {
-            chkHidePreview->setChecked(*hidden);
+        // Missing, the box stays unchecked; 2, the Options dialog's grey state, checks it as 1
+        // does. A change runs the box's Click handler, as the user's click would.
+        const bool hidden =
+            modRegistry_ReadCheckBox(services_.settings, modRegistry_PelorixKey,
+                                     QStringLiteral("HidePreview"), QStringLiteral("frmCompress"))
+                .value_or(0) != 0;
+        if (hidden != chkHidePreview->isChecked()) {
+            chkHidePreview->setChecked(hidden);
             chkHidePreview_Click();
         }
         ctlTargetHeight->setCurrentIndex(ctlTargetHeight->findData(1024));
@@ -390,13 +377,17 @@ void frmCompress::ShowPreview(const QString& path, const QStringList& next) {
             lblPreviewLoading->clear();
             return;
         }
-        if (path == previewFile_)
-            return;
-        lblPreviewLoading->setText(QStringLiteral("Loading Preview..."));
+        // Counted also when the photo is shown already: a click back to it while another photo
+        // loads must keep it, not let the other one replace it.
         const int request = ++previewRequests_;
+        if (path == previewFile_) {
+            lblPreviewLoading->clear();
+            return;
+        }
+        lblPreviewLoading->setText(QStringLiteral("Loading Preview..."));
         const QPointer<frmCompress> alive(this);
         QCoreApplication::processEvents();
-        // A click handled meanwhile asked for another photo: that one is shown instead.
+        // A click handled meanwhile asked for a photo of its own: that one is shown instead.
         if (!alive || request != previewRequests_)
             return;
         const QSize box = picPreview->size();
@@ -422,7 +413,7 @@ void frmCompress::ShowPreview(const QString& path, const QStringList& next) {
 
 QString frmCompress::pathOf(QTreeWidget* list, QTreeWidgetItem* item) const {
     return list == lstSelectedFiles ? item->data(0, TagRole).toString()
-                                    : folderPrefix() + item->text(0);
+                                    : FolderPrefix(dlb->Path()) + item->text(0);
 }
 
 QStringList frmCompress::pathsAfter(QTreeWidget* list, QTreeWidgetItem* item) const {
@@ -440,7 +431,7 @@ void frmCompress::AddPhoto(bool moveOn) {
     if (PhotoLimitReached(galType(), lstSelectedFiles->topLevelItemCount()))
         return;
     QTreeWidgetItem* entry = photoEntry(item->text(0));
-    entry->setData(0, TagRole, folderPrefix() + item->text(0));
+    entry->setData(0, TagRole, FolderPrefix(dlb->Path()) + item->text(0));
     lstSelectedFiles->addTopLevelItem(entry);
     {
         const QSignalBlocker quiet(lstSelectedFiles);
@@ -566,11 +557,6 @@ QTreeWidgetItem* frmCompress::photoEntry(const QString& text) const {
     auto* entry = new QTreeWidgetItem({text});
     entry->setIcon(0, photoIcon_);
     return entry;
-}
-
-QString frmCompress::folderPrefix() const {
-    const QString& path = dlb->Path();
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
 int frmCompress::galType() const {

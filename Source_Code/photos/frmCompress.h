@@ -117,7 +117,6 @@ private:
     void RefreshOptions();
     void placeCount();
     QTreeWidgetItem* photoEntry(const QString& text) const;
-    QString folderPrefix() const;
     int galType() const;
 
     platform::Services& services_;

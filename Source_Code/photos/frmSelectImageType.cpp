@@ -38,7 +38,7 @@ frmSelectImageType::frmSelectImageType(QWidget* owner)
         QStringLiteral("Full 360° Virtual Tour / Partial 360° Virtual Tour"), frame);
     optImageType[1]->setGeometry(twips(960, 720, 3855, 255));
     Image2 = new QLabel(frame);
-    Image2->setPixmap(TourIcon(32, QColor(30, 80, 220)));
+    Image2->setPixmap(TourIcon(32, GalleryColour::Blue));
     Image2->setGeometry(twips(360, 600, 480, 480));
     Label2 = new QLabel(QStringLiteral("This allows you to very simply join a number of photos "
                                        "together, creating your Virtual Tour."),

@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -64,26 +65,6 @@ const ButtonDesign kButtons[] = {
     {"Preview", "Preview how your tour will look on your website."},
     {"Tips", "Show Tips"},
 };
-
-// Sets a flag for as long as it lives.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag)
-        : flag_(flag) {
-        flag_ = true;
-    }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
-QString describe(const std::exception& e) {
-    const auto* error = dynamic_cast<const platform::Error*>(&e);
-    return error ? error->description() : QString::fromLocal8Bit(e.what());
-}
 
 platform::Error stitchError(const QString& description) {
     return platform::Error(QStringLiteral("Stitch"), description);
@@ -314,8 +295,10 @@ void frmStitch::Scroll(int value) {
 // --- The mouse on the boxes ---------------------------------------------------------------------
 
 void frmStitch::MouseDown(int index, Qt::MouseButton, QPoint pos) {
-    if (commandRunning_)
+    if (commandRunning_) {
+        PressPosition_.reset();
         return;
+    }
     try {
         PressPosition_ = pos;
         if (SelectedIndex_ >= 0 && size_t(SelectedIndex_) < ctlImage_.size())
@@ -338,13 +321,13 @@ void frmStitch::MouseDown(int index, Qt::MouseButton, QPoint pos) {
 }
 
 void frmStitch::MouseMove(int index, Qt::MouseButtons buttons, QPoint pos) {
-    if (!(buttons & Qt::LeftButton) || index <= 0 || commandRunning_)
+    if (!(buttons & Qt::LeftButton) || index <= 0 || commandRunning_ || !PressPosition_)
         return;
     try {
         const Box neighbour = box(index - 1);
         const int dx =
-            StitchGeometry::AllowedShift(box(index), neighbour, PressPosition_.x() - pos.x());
-        const int dy = PressPosition_.y() - pos.y();
+            StitchGeometry::AllowedShift(box(index), neighbour, PressPosition_->x() - pos.x());
+        const int dy = PressPosition_->y() - pos.y();
         for (size_t k = size_t(index); k < ctlImage_.size(); ++k)
             ctlImage_[k]->move(ctlImage_[k]->pos() - QPoint(dx, dy));
         overlap_ = StitchGeometry::OverlapOf(box(index), neighbour);
@@ -357,7 +340,7 @@ void frmStitch::MouseMove(int index, Qt::MouseButtons buttons, QPoint pos) {
         }
         if (Busy_ || !MouseIsDown_)
             return;
-        const FlagScope busy(Busy_);
+        const QScopedValueRollback busy(Busy_, true);
         if (SelectedIndex_ > 0 && Overlapping_) {
             doDrawOverlap();
             OverlapDrawn_ = true;
@@ -421,7 +404,7 @@ void frmStitch::reject() {
 void frmStitch::stitchToolbar(int index) {
     if (commandRunning_ || !InUse_)
         return;
-    const FlagScope running(commandRunning_);
+    const QScopedValueRollback running(commandRunning_, true);
     try {
         switch (index) {
         case 1:
@@ -521,7 +504,7 @@ void frmStitch::Tips() {
     try {
         help->showHelp(helpFile, kHelpTopic);
     } catch (const std::exception& e) {
-        services_.prompts.message({describe(e), App_Title, platform::Icon::None,
+        services_.prompts.message({platform::Description(e), App_Title, platform::Icon::None,
                                    platform::Buttons::Ok, platform::Answer::Ok});
     }
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class clsWizGallery;
@@ -121,7 +122,9 @@ private:
 
     bool InUse_ = false;
     int SelectedIndex_ = 0;
-    QPoint PressPosition_;
+    // Where the press that the drag moves from was made within its box; none after a press
+    // that came while a command ran, so that holding it past the command drags nothing.
+    std::optional<QPoint> PressPosition_;
     bool MouseIsDown_ = false;
     bool Overlapping_ = false;
     bool Busy_ = false;

@@ -136,20 +136,9 @@ void drawPhoto(QPainter& p, const QRectF& r) {
     p.drawRect(r);
 }
 
-void drawPicture(QPainter& p, int index) {
+// Draws the picture of button `index` on the 24 x 24 grid; false for an index without one.
+bool drawPicture(QPainter& p, int index) {
     switch (index) {
-    case 1: { // Finish: a green tick
-        p.setPen(QPen(QColor(20, 140, 50), 3.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPolygonF tick;
-        tick << QPointF(4, 12.5) << QPointF(9.5, 18) << QPointF(20, 5.5);
-        p.drawPolyline(tick);
-        break;
-    }
-    case 2: // Cancel: a red cross
-        p.setPen(QPen(QColor(200, 35, 35), 3.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(5.5, 5.5), QPointF(18.5, 18.5));
-        p.drawLine(QPointF(18.5, 5.5), QPointF(5.5, 18.5));
-        break;
     case 4: // brighter: a bright sun, plus
         drawSun(p, QColor(255, 210, 30), QColor(240, 160, 0), 4.5);
         drawBadge(p, true);
@@ -231,11 +220,14 @@ void drawPicture(QPainter& p, int index) {
         break;
     }
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
-QPixmap drawHand(bool closed) {
+} // namespace
+
+QPixmap StitchHandPicture(bool closed) {
     QPixmap pixmap = TransparentPixmap(32);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -255,43 +247,28 @@ QPixmap drawHand(bool closed) {
     return pixmap;
 }
 
-} // namespace
-
-QPixmap StitchHandPicture(bool closed) {
-    return drawHand(closed);
-}
-
 QCursor StitchOpenHand() {
-    return QCursor(drawHand(false), 0, 0);
+    return QCursor(StitchHandPicture(false), 0, 0);
 }
 
 QCursor StitchClosedHand() {
-    return QCursor(drawHand(true), 0, 0);
+    return QCursor(StitchHandPicture(true), 0, 0);
 }
 
 QPixmap StitchToolbarPicture(int index, int size) {
-    switch (index) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
-        break;
-    default:
-        return QPixmap();
-    }
+    // Finish and Cancel end the window as OK and Cancel end the others, with their pictures.
+    if (index == 1)
+        return OkPicture(size);
+    if (index == 2)
+        return CancelPicture(size);
     QPixmap pixmap = TransparentPixmap(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    drawPicture(p, index);
-    return pixmap;
+    bool drawn = false;
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(size / 24.0, size / 24.0);
+        drawn = drawPicture(p, index);
+    }
+    return drawn ? pixmap : QPixmap();
 }

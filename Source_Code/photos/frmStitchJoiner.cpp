@@ -28,7 +28,7 @@ frmStitch* frmStitchJoiner::Window() const {
 }
 
 bool frmStitchJoiner::StitchImages(clsWizGallery& aGallery) {
-    if (stitching_ || window_) {
+    if (stitching_) {
         services_.prompts.message(
             {QStringLiteral("Sorry, the Stitching area is already being used, please finish "
                             "stitching images and try again."),

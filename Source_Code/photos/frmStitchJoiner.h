@@ -34,7 +34,7 @@ private:
     PhotosHost& host_;
     TourPreviewer* previewer_;
     QPointer<frmStitch> window_;
-    // Set from the start of StitchImages to its end, so that a second call made while the
-    // photos are being prepared is refused as well.
+    // Set from the start of StitchImages to its end, the photos' preparation included: a
+    // second call meanwhile is refused.
     bool stitching_ = false;
 };

@@ -1,6 +1,7 @@
 #include "photos/modOvoCreator_PreviewTour.h"
 
 #include "model/modRegistry.h"
+#include "photos/FolderFiles.h"
 #include "platform/ImgX.h"
 
 #include <QDir>
@@ -22,12 +23,6 @@ void attempt(Step&& step) {
         step();
     } catch (const std::exception&) {
     }
-}
-
-QString withSeparator(QString folder) {
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
 }
 
 } // namespace
@@ -71,7 +66,7 @@ QString modOvoCreator_DemoFolder(const QString& installedFolder, bool installedW
     const QDir installed(installedFolder);
     if (installedWritable || !installed.exists())
         return installedFolder;
-    const QString folder = withSeparator(userFolder);
+    const QString folder = FolderPrefix(userFolder);
     QDir().mkpath(folder);
     const QFileInfoList files = installed.entryInfoList(QDir::Files);
     for (const QFileInfo& file : files) {

@@ -28,4 +28,11 @@ inline QString systemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The description of a caught error, as a box that shows only the description gives it: a
+// platform::Error's own description, else the exception's what() text.
+inline QString Description(const std::exception& e) {
+    const auto* error = dynamic_cast<const Error*>(&e);
+    return error ? error->description() : QString::fromLocal8Bit(e.what());
+}
+
 } // namespace platform

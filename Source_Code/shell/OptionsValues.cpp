@@ -1,7 +1,6 @@
 #include "shell/OptionsValues.h"
 
 #include "model/modRegistry.h"
-#include "platform/Error.h"
 
 namespace {
 
@@ -11,18 +10,9 @@ QString text(platform::SettingsStore& settings, const char* name) {
 }
 
 int checkBox(platform::SettingsStore& settings, const char* name, int missing) {
-    const QVariant value =
-        modRegistry_ReadValue(settings, modRegistry_PelorixKey, QString::fromLatin1(name));
-    if (!value.isValid() || value.toString().isEmpty())
-        return missing;
-    bool ok = false;
-    const int number = value.toString().trimmed().toInt(&ok);
-    if (!ok)
-        throw platform::Error(QStringLiteral("frmOptions"), QStringLiteral("Type mismatch"));
-    if (number < 0 || number > 2)
-        throw platform::Error(QStringLiteral("frmOptions"),
-                              QStringLiteral("Invalid property value"));
-    return number;
+    return modRegistry_ReadCheckBox(settings, modRegistry_PelorixKey, QString::fromLatin1(name),
+                                    QStringLiteral("frmOptions"))
+        .value_or(missing);
 }
 
 } // namespace

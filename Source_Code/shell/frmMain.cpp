@@ -89,12 +89,6 @@ int toInteger16(const QString& text) {
     return static_cast<int>(rounded);
 }
 
-// The description of a caught error, as the boxes that show only the description give it.
-QString describe(const std::exception& e) {
-    const auto* error = dynamic_cast<const platform::Error*>(&e);
-    return error ? error->description() : QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 frmMain::frmMain(ShellContext& context, QWidget* parent)
@@ -324,9 +318,10 @@ bool frmMain::SaveAs(ChildWindow* child) {
         c.Filename(ctlDialog.FileName);
         return Save(&c);
     } catch (const std::exception& e) {
-        context_.prompts.message({QStringLiteral("ERROR: frmMain.SaveAs\nDetails: ") + describe(e),
-                                  QStringLiteral("Pelorix"), platform::Icon::Critical,
-                                  platform::Buttons::Ok, platform::Answer::Ok});
+        context_.prompts.message(
+            {QStringLiteral("ERROR: frmMain.SaveAs\nDetails: ") + platform::Description(e),
+             QStringLiteral("Pelorix"), platform::Icon::Critical, platform::Buttons::Ok,
+             platform::Answer::Ok});
         return false;
     }
 }
@@ -467,7 +462,7 @@ void frmMain::ShowHelp(bool techSupport) {
     try {
         help->showHelp(HelpFile, techSupport ? 101 : platform::HelpContents);
     } catch (const std::exception& e) {
-        context_.prompts.message({describe(e), App_Title, platform::Icon::None,
+        context_.prompts.message({platform::Description(e), App_Title, platform::Icon::None,
                                   platform::Buttons::Ok, platform::Answer::Ok});
     }
 }

@@ -92,6 +92,39 @@ TEST(modRegistry, NumbersThatCannotBeStoredRaiseAndKeepTheOldValue) {
     EXPECT_EQ(modRegistry_ReadValue(env.settings, Pelorix, "TimeOut"), QVariant(12));
 }
 
+TEST(modRegistry, CheckBoxStatesAreZeroOneOrTwo) {
+    TestEnv env;
+    EXPECT_EQ(modRegistry_ReadCheckBox(env.settings, Pelorix, "HidePreview", "frm"), std::nullopt);
+    struct Row {
+        QVariant stored;
+        int type;
+        std::optional<int> state;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"", 1, std::nullopt, nullptr},
+        {0, 4, 0, nullptr},
+        {2, 4, 2, nullptr},
+        {" 1 ", 1, 1, nullptr},
+        {"yes", 1, std::nullopt, "Type mismatch"},
+        {"1.5", 1, std::nullopt, "Type mismatch"},
+        {3, 4, std::nullopt, "Invalid property value"},
+        {"-1", 1, std::nullopt, "Invalid property value"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored.toString().toStdString());
+        modRegistry_WriteValue(env.settings, Pelorix, "HidePreview", r.stored, r.type);
+        try {
+            EXPECT_EQ(modRegistry_ReadCheckBox(env.settings, Pelorix, "HidePreview", "frm"),
+                      r.state);
+            EXPECT_EQ(r.error, nullptr);
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.source(), "frm");
+            EXPECT_EQ(e.description(), r.error);
+        }
+    }
+}
+
 TEST(modRegistry, ListsOnlyStringValuesInInsertionOrder) {
     TestEnv env;
     const QString servers = modRegistry_ServersKey;

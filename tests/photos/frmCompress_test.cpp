@@ -1,8 +1,8 @@
+#include "FakePhotosHost.h"
 #include "model/clsWizGallery.h"
 #include "model/modRegistry.h"
 #include "photos/ChooseImages.h"
 #include "photos/FolderList.h"
-#include "photos/PhotosHost.h"
 #include "photos/PictureButton.h"
 #include "photos/RightCheckBox.h"
 #include "photos/UpDown.h"
@@ -30,14 +30,6 @@
 namespace {
 
 using platform::Answer;
-
-struct FakeHost : PhotosHost {
-    void EnableWizardOrMain() override { ++enables; }
-    QWidget* OwnerWindow() const override { return nullptr; }
-    QString HelpFile() const override { return {}; }
-    platform::Help* HelpWindow() const override { return nullptr; }
-    int enables = 0;
-};
 
 QStringList texts(const QTreeWidget* list) {
     QStringList all;
@@ -131,7 +123,7 @@ protected:
 
     testsupport::TestEnv env;
     const QString folder = env.path("photos");
-    FakeHost host;
+    FakePhotosHost host;
     testsupport::ModalDriver modal;
     ChooseImages chooser{env.services, host};
     clsWizGallery gallery{env.services};
@@ -443,6 +435,33 @@ TEST_F(Chooser, PreviewSizesAndTheHiddenPreview) {
         click(w.lstAvailableFiles, "broken.jpg");
         EXPECT_EQ(w.lblPreviewLoading->text(), "");
         EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg");
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+}
+
+TEST_F(Chooser, APreviewStillLoadingGivesWayToTheClickAfterIt) {
+    testsupport::writePhoto(folder, "wide.jpg", 640, 480);
+    testsupport::writePhoto(folder, "tall.jpg", 480, 640);
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        // While wide.jpg is loading, the user clicks another entry: the photo already shown, or
+        // one not shown yet. The preview ends on that entry, as the list does.
+        const struct {
+            QString name;
+            QSize shown;
+        } rows[] = {{"c.jpg", {48, 64}}, {"tall.jpg", {240, 320}}};
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.name.toStdString());
+            click(w.lstAvailableFiles, "c.jpg");
+            ASSERT_EQ(w.PreviewFile(), folder + "/c.jpg");
+            QTimer::singleShot(0, &w, [&] { click(w.lstAvailableFiles, r.name); });
+            click(w.lstAvailableFiles, "wide.jpg");
+            EXPECT_EQ(current(w.lstAvailableFiles), r.name);
+            EXPECT_EQ(w.PreviewFile(), folder + "/" + r.name);
+            EXPECT_EQ(w.imgPreview->pixmap().size(), r.shown);
+            EXPECT_EQ(w.lblPreviewLoading->text(), "");
+        }
         click(w.cmdCancel);
     });
     EXPECT_FALSE(chooser.makeGallery(gallery));

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "FakePhotosHost.h"
 #include "model/clsWizGallery.h"
 #include "model/clsWizImage.h"
 #include "model/modRegistry.h"
 #include "photos/PhotoWindows.h"
-#include "photos/PhotosHost.h"
 #include "photos/frmStitch.h"
-#include "platform/HelpViewer.h"
 #include "platform/ImgX.h"
 #include "support/Photos.h"
 #include "support/TestEnv.h"
@@ -23,18 +22,6 @@ namespace stitchtest {
 
 // Any 19-character phrase: the tests store it in the settings and unscramble their tours with it.
 inline const QString kPhrase = QStringLiteral("Joiner-Test-Phrase1");
-
-class FakeHost : public PhotosHost {
-public:
-    void EnableWizardOrMain() override {}
-    QWidget* OwnerWindow() const override { return owner; }
-    QString HelpFile() const override { return helpFile; }
-    platform::Help* HelpWindow() const override { return &help; }
-
-    QWidget* owner = nullptr;
-    QString helpFile;
-    mutable platform::RecordingHelp help;
-};
 
 // Records what it was asked to show, and runs `during` while the composition that called it is
 // still under way.
@@ -101,7 +88,7 @@ struct TourFixture {
     }
 
     testsupport::TestEnv env;
-    FakeHost host;
+    FakePhotosHost host;
     FakePreviewer previewer;
     clsWizGallery gallery{env.services};
 };

@@ -1,4 +1,5 @@
 #include "frmStitchFixtures.h"
+#include "photos/frmStitchArtwork.h"
 #include "photos/frmStitchImaging.h"
 #include "platform/TempFiles.h"
 
@@ -34,13 +35,6 @@ protected:
         return rgb(
             StitchImaging::ComposePanorama(boxes, !gallery.InComplete(), mask, [](const QString&) {
             })->Picture());
-    }
-    // The panorama in a tour file, unscrambled.
-    static QImage readTour(const QString& path) {
-        ImgX img;
-        img.LoadFile(path);
-        img.Unscramble(kPhrase);
-        return rgb(img.Picture());
     }
     static QImage entry(frmStitch& w, int k) {
         ImgX copy;
@@ -122,8 +116,10 @@ TEST_F(Stitch, ToolBarButtons) {
         EXPECT_EQ(w->ToolButton(b.index)->toolTip(), b.toolTip);
         EXPECT_FALSE(w->ToolButton(b.index)->icon().isNull());
     }
-    for (int separator : {3, 9, 12})
+    for (int separator : {3, 9, 12}) {
         EXPECT_TRUE(w->ToolButton(separator)->isSeparator());
+        EXPECT_TRUE(StitchToolbarPicture(separator, 24).isNull());
+    }
     EXPECT_EQ(w->ToolButton(16), nullptr);
 }
 
@@ -326,7 +322,7 @@ TEST_F(Stitch, FinishWritesTheComposedPanoramaAsATourFile) {
     EXPECT_TRUE(source.startsWith(platform::TempFiles::folder() + "/"));
     EXPECT_TRUE(source.endsWith(".360"));
     EXPECT_FALSE(gallery.Uploaded());
-    EXPECT_EQ(readTour(source), expected);
+    EXPECT_EQ(testsupport::readTour(source, kPhrase), expected);
     // A full turn: from box 0's left edge to the wrap box's, levelled by the wrap box's 8 rows.
     EXPECT_EQ(expected.width(), 3 * 480 - 120 - 100 - 90);
     EXPECT_TRUE(env.prompts.shown().empty());
@@ -348,8 +344,12 @@ TEST_F(Stitch, PreviewThenFinishWritesWhatFinishAloneWrites) {
         QTest::mousePress(w->ctlImage(1), Qt::LeftButton, {}, {100, 100});
         QTest::mouseMove(w->ctlImage(1), {50, 100});
         QTest::mouseRelease(w->ctlImage(1), Qt::LeftButton, {}, {50, 100});
+        // Nor does a press held until the composition has ended.
+        QTest::mousePress(w->ctlImage(1), Qt::LeftButton, {}, {100, 100});
     };
     w->ToolButton(14)->trigger();
+    QTest::mouseMove(w->ctlImage(1), {50, 100});
+    QTest::mouseRelease(w->ctlImage(1), Qt::LeftButton, {}, {50, 100});
     EXPECT_FALSE(toolBarEnabled);
     EXPECT_EQ(w->ctlImage(1)->pos(), at);
     ASSERT_EQ(previewer.pictures.size(), 1u);
@@ -366,7 +366,7 @@ TEST_F(Stitch, PreviewThenFinishWritesWhatFinishAloneWrites) {
     EXPECT_EQ(tourFiles(), tours);
 
     w->ToolButton(1)->trigger();
-    EXPECT_EQ(readTour(gallery.Source()), expected);
+    EXPECT_EQ(testsupport::readTour(gallery.Source(), kPhrase), expected);
 }
 
 TEST_F(Stitch, PreviewWithoutADemoWindowShowsItsMessage) {

@@ -1,5 +1,7 @@
 #include "support/Photos.h"
 
+#include "platform/ImgX.h"
+
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
@@ -25,6 +27,13 @@ QString writeJpeg(const QString& path, const QImage& image, int quality) {
     if (!w.write(image))
         throw std::runtime_error("cannot write test photo " + path.toStdString());
     return path;
+}
+
+QImage readTour(const QString& path, const QString& passPhrase) {
+    platform::ImgX img;
+    img.LoadFile(path);
+    img.Unscramble(passPhrase);
+    return img.Picture().convertToFormat(QImage::Format_RGB32);
 }
 
 QString writePhoto(const QString& dir, const QString& name, int width, int height) {
