@@ -432,15 +432,21 @@ void frmMain::RefreshFileMenu() {
     try {
         ActiveChild().SetMenu(0);
     } catch (const std::exception&) {
-        mnuNew->setEnabled(true);
-        mnuOpen->setEnabled(true);
-        mnuWizard->setEnabled(!WizardRunning);
-        mnuSave->setEnabled(false);
-        mnuSaveAs->setEnabled(false);
-        mnuUpload->setEnabled(false);
-        mnuOptions->setEnabled(true);
-        mnuExit->setEnabled(true);
+        SetFileMenuWithoutProject();
     }
+}
+
+void frmMain::SetFileMenuWithoutProject() {
+    for (QAction* a : {mnuNew, mnuOpen, mnuOptions, mnuExit})
+        a->setEnabled(true);
+    mnuWizard->setEnabled(!WizardRunning);
+    for (QAction* a : {mnuSave, mnuSaveAs, mnuUpload})
+        a->setEnabled(false);
+}
+
+void frmMain::EnableWizardCommand(bool enabled) {
+    mnuWizard->setEnabled(enabled);
+    ToolButton(2)->setEnabled(enabled);
 }
 
 void frmMain::fillWindowMenu() {

@@ -67,6 +67,12 @@ public:
 
     // The File menu's items refreshed for the active child, as when the menu opens.
     void RefreshFileMenu();
+    // The File menu's items for a window in front without a project (the wizard, or none):
+    // New, Open, Options and Exit enabled, Wizard exactly when the wizard is not running, Save,
+    // Save As and Upload To Internet disabled.
+    void SetFileMenuWithoutProject();
+    // The Wizard menu item and tool-bar button 2, which start the wizard, together.
+    void EnableWizardCommand(bool enabled);
     void ShowHelp(bool techSupport);
     // File > Options.
     void ShowOptions();

@@ -13,7 +13,6 @@
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -201,9 +200,7 @@ void frmWizard::build() {
 }
 
 void frmWizard::Form_Load() {
-    main_.mnuWizard->setEnabled(false);
-    if (QAction* wizard = main_.ToolButton(2))
-        wizard->setEnabled(false);
+    main_.EnableWizardCommand(false);
     Form_Activate();
 }
 
@@ -219,13 +216,8 @@ void frmWizard::Form_Activate() {
 }
 
 void frmWizard::SetMenu(int lMenu) {
-    if (lMenu != 0)
-        return;
-    for (QAction* a : {main_.mnuNew, main_.mnuOpen, main_.mnuOptions, main_.mnuExit})
-        a->setEnabled(true);
-    main_.mnuWizard->setEnabled(!WizardRunning);
-    for (QAction* a : {main_.mnuSave, main_.mnuSaveAs, main_.mnuUpload})
-        a->setEnabled(false);
+    if (lMenu == 0)
+        main_.SetFileMenuWithoutProject();
 }
 
 void frmWizard::Start() {
@@ -235,9 +227,7 @@ void frmWizard::Start() {
     // A wizard started over shows no gallery of the project it dropped.
     clearGalleryList();
     ShowState(FSM_.WizardState);
-    main_.mnuWizard->setEnabled(!WizardRunning);
-    if (QAction* wizard = main_.ToolButton(2))
-        wizard->setEnabled(!WizardRunning);
+    main_.EnableWizardCommand(!WizardRunning);
     frame_->show();
     main_.mdiArea().setActiveSubWindow(frame_);
     txtAreaTitle_->setFocus();
@@ -418,9 +408,7 @@ void frmWizard::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    main_.mnuWizard->setEnabled(true);
-    if (QAction* wizard = main_.ToolButton(2))
-        wizard->setEnabled(true);
+    main_.EnableWizardCommand(true);
     WizardRunning = false;
     if (context_.wizardWindow == this)
         context_.wizardWindow = nullptr;
