@@ -9,6 +9,7 @@
 #include "photos/GalleryIcons.h"
 #include "shell/ScopeGuards.h"
 #include "shell/ShellContext.h"
+#include "shell/SkipOnError.h"
 #include "shell/WizardArt.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
@@ -24,16 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-// A statement of a procedure that goes on after a failing step: the failure skips it.
-template <typename F>
-void skipOnError(F&& statement) noexcept {
-    try {
-        statement();
-    } catch (...) {
-        // Skipped; the next statement runs.
-    }
-}
 
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette p = widget->palette();
