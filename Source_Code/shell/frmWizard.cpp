@@ -216,7 +216,8 @@ void frmWizard::Start() {
     wizStrings_Initialise();
     WizardRunning = true;
     // A wizard started over shows no gallery of the project it dropped.
-    clearGalleryList();
+    lblLocation->clear();
+    clearRows(0);
     ShowState(FSM_.WizardState);
     main_.EnableWizardCommand(!WizardRunning);
     frame_->show();
@@ -340,20 +341,15 @@ void frmWizard::ShowGalleryList() {
         setColour(lblGallery[row], QPalette::WindowText,
                   k == FSM_.CurrentGallery ? QColor(255, 0, 0) : QColor(Qt::white));
     }
-    for (int row = galleries; row < kRows; ++row) {
+    clearRows(galleries);
+}
+
+void frmWizard::clearRows(int first) {
+    for (int row = first; row < kRows; ++row) {
         const auto r = static_cast<std::size_t>(row);
         icon360[r]->hide();
         iconGallery[r]->hide();
         lblGallery[r]->clear();
-    }
-}
-
-void frmWizard::clearGalleryList() {
-    lblLocation->clear();
-    for (std::size_t row = 0; row < kRows; ++row) {
-        icon360[row]->hide();
-        iconGallery[row]->hide();
-        lblGallery[row]->clear();
     }
 }
 
