@@ -291,9 +291,13 @@ QMdiSubWindow* frmMain::FrontSubWindow() const {
     return history.isEmpty() ? nullptr : history.constLast();
 }
 
-ChildWindow& frmMain::ActiveChild() const {
+ChildWindow* frmMain::FrontChild() const {
     QMdiSubWindow* sub = FrontSubWindow();
-    auto* child = sub ? dynamic_cast<ChildWindow*>(sub->widget()) : nullptr;
+    return sub ? dynamic_cast<ChildWindow*>(sub->widget()) : nullptr;
+}
+
+ChildWindow& frmMain::ActiveChild() const {
+    ChildWindow* child = FrontChild();
     if (!child)
         throw platform::Error(QStringLiteral("frmMain"),
                               QStringLiteral("Object variable or With block variable not set"));
@@ -306,14 +310,17 @@ QMdiSubWindow* frmMain::AddChild(QWidget* window) {
     return sub;
 }
 
+QString frmMain::ProjectDialogFolder(const ChildWindow* project) const {
+    return ::ProjectDialogFolder(
+        modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey, QStringLiteral("SaveDir"))
+            .toString(),
+        project ? project->Directory() : QString(), UserDocumentsFolder());
+}
+
 bool frmMain::SaveAs(ChildWindow* child) {
     try {
         ChildWindow& c = child ? *child : ActiveChild();
-        ctlDialog.InitDir =
-            ProjectDialogFolder(modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey,
-                                                      QStringLiteral("SaveDir"))
-                                    .toString(),
-                                c.Directory(), UserDocumentsFolder());
+        ctlDialog.InitDir = ProjectDialogFolder(&c);
         ctlDialog.DefaultExt = QStringLiteral("ovo");
         ctlDialog.DialogTitle = QStringLiteral("Save As");
         ctlDialog.Filter = App_Title + QStringLiteral(" Project (*.ovo)|*.ovo");

@@ -38,6 +38,9 @@ public:
     // project, the wizard (ShowWizardAtStartup 1) or a new project window. An empty
     // commandLine means none was given.
     void Start(const QString& commandLine);
+    // The folder that the project Open and Save As dialogs start in for the project of
+    // `project` (null for none): ::ProjectDialogFolder with the SaveDir setting.
+    QString ProjectDialogFolder(const ChildWindow* project) const;
     // Saves the project of `child` (the active child when null) under a name the user picks.
     bool SaveAs(ChildWindow* child = nullptr);
     // Saves the project of `child` (the active child when null): Save As when it has no file
@@ -52,8 +55,10 @@ public:
     // whether or not the program is the active application (the last one brought to the
     // front); null when the area holds none.
     QMdiSubWindow* FrontSubWindow() const;
-    // The child window in front (FrontSubWindow). Throws platform::Error when there is none or
-    // it does not speak the child-window protocol.
+    // The child window in front (FrontSubWindow); null when there is none or it does not speak
+    // the child-window protocol.
+    ChildWindow* FrontChild() const;
+    // FrontChild, for the commands that act on it: throws platform::Error when it is null.
     ChildWindow& ActiveChild() const;
     // Adds a child window to the multiple-document area (the window is owned by its frame).
     QMdiSubWindow* AddChild(QWidget* window);
