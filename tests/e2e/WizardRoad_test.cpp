@@ -12,7 +12,6 @@
 #include "photos/PictureButton.h"
 #include "photos/frmCompress.h"
 #include "platform/EcwView.h"
-#include "platform/ImgX.h"
 #include "shell/DocumentTree.h"
 #include "shell/EcwViewControl.h"
 #include "shell/frmDocument.h"
@@ -63,14 +62,6 @@ QStringList pathsOf(const std::vector<LocalHttpServer::Request>& requests) {
     for (const LocalHttpServer::Request& r : requests)
         paths << r.path;
     return paths;
-}
-
-// A tour image file as the program reads it.
-QImage readTour(const QString& path) {
-    platform::ImgX img;
-    img.LoadFile(path);
-    img.Unscramble(kTourPhrase);
-    return img.Picture().convertToFormat(QImage::Format_RGB32);
 }
 
 QByteArray inverted(QByteArray bytes) {
@@ -225,7 +216,7 @@ TEST_F(WizardRoad, FromTheAddressToAnUploadedProjectThatOpensAgain) {
     // One turn of the circle, as high as the part of the photos the strip shows (rows above
     // its top edge are cut); it starts with the first photo up to where the dragged second one
     // covers it.
-    const QImage panorama = readTour(tourFile());
+    const QImage panorama = testsupport::readTour(tourFile(), kTourPhrase);
     const int cut = std::max(0, -joined.firstTop);
     EXPECT_EQ(panorama.size(), QSize(joined.wrapLeft, joined.firstPhoto.height() - cut));
     const QRect start(0, 0, 480 - 120, panorama.height());

@@ -7,7 +7,6 @@
 #include "model/clsWizard.h"
 #include "photos/frmStitch.h"
 #include "photos/frmStitchJoiner.h"
-#include "platform/ImgX.h"
 #include "shell/DocumentTree.h"
 #include "shell/ShellHost.h"
 #include "shell/frmDocument.h"
@@ -43,13 +42,6 @@ struct FourPhotos : PhotoChooser {
     }
     QStringList files;
 };
-
-QImage readTour(const QString& path) {
-    platform::ImgX img;
-    img.LoadFile(path);
-    img.Unscramble(kTourPhrase);
-    return img.Picture().convertToFormat(QImage::Format_RGB32);
-}
 
 TEST(JoinerThroughTheProjectWindow, ATourIsJoinedShownSavedAndReopened) {
     ShellEnv env;
@@ -103,7 +95,7 @@ TEST(JoinerThroughTheProjectWindow, ATourIsJoinedShownSavedAndReopened) {
     main.ClickToolbar(8);
     const QString written = doc->Wizard().Location(1)->gallery(1)->Source();
     ASSERT_TRUE(written.endsWith(".360")) << written.toStdString();
-    const QImage panorama = readTour(written);
+    const QImage panorama = testsupport::readTour(written, kTourPhrase);
     // One turn: four photos of 480 less the 150 of the overlap; the wrap box lies 6 lower.
     EXPECT_EQ(panorama.width(), 4 * 480 - 150);
     EXPECT_TRUE(env.prompts.shown().empty());
@@ -118,7 +110,7 @@ TEST(JoinerThroughTheProjectWindow, ATourIsJoinedShownSavedAndReopened) {
     const QString kept = folder + "OvoUpload/12 Elm St/Lounge.ecw";
     ASSERT_TRUE(QFile::exists(kept));
     EXPECT_FALSE(QFile::exists(written));
-    EXPECT_EQ(readTour(kept), panorama);
+    EXPECT_EQ(testsupport::readTour(kept, kTourPhrase), panorama);
 
     // Opened again, the project shows the same tour.
     modOvoCreator_OpenProject(main, project);

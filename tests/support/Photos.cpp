@@ -1,5 +1,7 @@
 #include "support/Photos.h"
 
+#include "platform/ImgX.h"
+
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
@@ -46,6 +48,13 @@ double meanDifference(const QImage& a, const QImage& b) {
                    std::abs(qBlue(p[col]) - qBlue(q[col]));
     }
     return sum / (3.0 * x.width() * x.height());
+}
+
+QImage readTour(const QString& path, const QString& passPhrase) {
+    platform::ImgX img;
+    img.LoadFile(path);
+    img.Unscramble(passPhrase);
+    return img.Picture().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace testsupport

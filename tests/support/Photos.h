@@ -16,6 +16,10 @@ QString writeJpeg(const QString& path, const QImage& image, int quality = 95);
 // Shorthand: a quadrant photo of width x height written to `dir`/`name`.
 QString writePhoto(const QString& dir, const QString& name, int width, int height);
 
+// The picture of a tour image file as the program reads it (loaded and unscrambled with
+// `passPhrase`), in RGB32.
+QImage readTour(const QString& path, const QString& passPhrase);
+
 // Mean absolute difference per channel of two pictures of the same size (0 for identical).
 double meanDifference(const QImage& a, const QImage& b);
 
