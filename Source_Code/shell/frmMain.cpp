@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -311,10 +312,13 @@ QMdiSubWindow* frmMain::AddChild(QWidget* window) {
 }
 
 QString frmMain::ProjectDialogFolder(const ChildWindow* project) const {
-    return ::ProjectDialogFolder(
+    const QString saveDir =
         modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey, QStringLiteral("SaveDir"))
-            .toString(),
-        project ? project->Directory() : QString(), UserDocumentsFolder());
+            .toString();
+    if (!saveDir.isEmpty())
+        return saveDir;
+    const QString folder = project ? project->Directory() : QString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
 bool frmMain::SaveAs(ChildWindow* child) {

@@ -38,8 +38,10 @@ public:
     // project, the wizard (ShowWizardAtStartup 1) or a new project window. An empty
     // commandLine means none was given.
     void Start(const QString& commandLine);
-    // The folder that the project Open and Save As dialogs start in for the project of
-    // `project` (null for none): ::ProjectDialogFolder with the SaveDir setting.
+    // The folder that the project Open and Save As dialogs start in, for the project of
+    // `project` (null for none): the user's folder for projects (the SaveDir setting) when set,
+    // else the folder of the project's file while it exists, else none (the dialog's own first
+    // folder, the user's documents folder).
     QString ProjectDialogFolder(const ChildWindow* project) const;
     // Saves the project of `child` (the active child when null) under a name the user picks.
     bool SaveAs(ChildWindow* child = nullptr);
