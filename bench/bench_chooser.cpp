@@ -8,14 +8,10 @@
 //                                      25 photos (bench_resize make)
 #include "photos/FolderFiles.h"
 #include "photos/FolderList.h"
-#include "photos/PhotosHost.h"
 #include "photos/frmCompress.h"
 #include "platform/ImgX.h"
-#include "platform/ProcessRunner.h"
-#include "platform/Progress.h"
-#include "platform/Prompts.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "support/PrivateServices.h"
+#include "support/Processes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,26 +21,14 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTreeWidget>
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <cstdlib>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr int kRounds = 15;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // --- make -----------------------------------------------------------------------------------
 
@@ -77,45 +61,6 @@ int make(const QString& dir) {
 
 // --- run ------------------------------------------------------------------------------------
 
-// Runs a program with its output thrown away and gives its wall time in milliseconds.
-double runTimed(const QStringList& command) {
-    std::vector<QByteArray> args;
-    for (const QString& a : command)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        std::exit(1);
-    }
-    return ms;
-}
-
-struct NoHost : PhotosHost {
-    void EnableWizardOrMain() override {}
-    QWidget* OwnerWindow() const override { return nullptr; }
-    QString HelpFile() const override { return {}; }
-    platform::Help* HelpWindow() const override { return nullptr; }
-};
-
 // Counts the paints of a widget.
 struct PaintCounter : QObject {
     bool eventFilter(QObject*, QEvent* event) override {
@@ -146,20 +91,14 @@ void paintedBy(PaintCounter& counter) {
 }
 
 int run(const QString& folder, const QString& photos) {
-    QTemporaryDir settingsDir;
-    platform::SettingsStore settings(settingsDir.filePath(QStringLiteral("settings.sqlite")),
-                                     settingsDir.filePath(QStringLiteral("machine.reg")));
-    platform::ScriptedPrompts prompts;
-    platform::QtProcessRunner runner;
-    platform::NoProgress progress;
-    platform::Services services{prompts, settings, runner, progress};
-    NoHost host;
-    frmCompress window(services, host);
+    bench::PrivateServices own;
+    bench::NoPhotosHost host;
+    frmCompress window(own.services, host);
     window.show();
     QApplication::processEvents();
 
     // The folder: from an empty folder into the big one, each time until the list is painted.
-    const QString empty = settingsDir.filePath(QStringLiteral("empty"));
+    const QString empty = own.dir.filePath(QStringLiteral("empty"));
     QDir().mkpath(empty);
     PaintCounter listPaints;
     window.lstAvailableFiles->viewport()->installEventFilter(&listPaints);
@@ -175,7 +114,7 @@ int run(const QString& folder, const QString& photos) {
         timer.restart();
         const QStringList names = AvailableNames(GetFolderFiles(folder));
         listing.push_back(timer.nsecsElapsed() / 1e6);
-        ls.push_back(runTimed({QStringLiteral("ls"), QStringLiteral("-f"), folder}));
+        ls.push_back(bench::runTimed({QStringLiteral("ls"), QStringLiteral("-f"), folder}));
         if (names.size() != window.lstAvailableFiles->topLevelItemCount()) {
             std::fprintf(stderr, "the list holds %d entries, not %lld\n",
                          window.lstAvailableFiles->topLevelItemCount(), qlonglong(names.size()));
@@ -185,10 +124,10 @@ int run(const QString& folder, const QString& photos) {
     std::printf("folder %s: %lld entries, %d in the available list (median of %d)\n",
                 qPrintable(folder), qlonglong(GetFolderFiles(folder).size()),
                 window.lstAvailableFiles->topLevelItemCount(), kRounds);
-    std::printf("  ls -f                                   %8.2f ms\n", median(ls));
-    std::printf("  listing and sorting alone (no window)   %8.2f ms\n", median(listing));
+    std::printf("  ls -f                                   %8.2f ms\n", bench::median(ls));
+    std::printf("  listing and sorting alone (no window)   %8.2f ms\n", bench::median(listing));
     std::printf("  chooser: folder opened, list painted    %8.2f ms (first %.2f ms)\n",
-                median(open), open.front());
+                bench::median(open), open.front());
 
     // The previews. djpeg first, at full size and at the smallest DCT scale (1/8: what no
     // decoder of one file can beat), then the chooser clicking the photos three ways: in turn as
@@ -208,11 +147,11 @@ int run(const QString& folder, const QString& photos) {
     for (int i = 0; i < count; ++i) {
         const QString path =
             photos + QLatin1Char('/') + window.lstAvailableFiles->topLevelItem(i)->text(0);
-        djpeg.push_back(runTimed({QStringLiteral("djpeg"), QStringLiteral("-outfile"),
-                                  QStringLiteral("/dev/null"), path}));
-        djpegEighth.push_back(
-            runTimed({QStringLiteral("djpeg"), QStringLiteral("-scale"), QStringLiteral("1/8"),
-                      QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path}));
+        djpeg.push_back(bench::runTimed({QStringLiteral("djpeg"), QStringLiteral("-outfile"),
+                                         QStringLiteral("/dev/null"), path}));
+        djpegEighth.push_back(bench::runTimed({QStringLiteral("djpeg"), QStringLiteral("-scale"),
+                                               QStringLiteral("1/8"), QStringLiteral("-outfile"),
+                                               QStringLiteral("/dev/null"), path}));
     }
     const auto clicks = [&](int step, int pauseMs) {
         std::vector<double> times;
@@ -233,7 +172,7 @@ int run(const QString& folder, const QString& photos) {
             while (pause.elapsed() < pauseMs)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
-        return median(times);
+        return bench::median(times);
     };
     const double inTurn = clicks(1, 0);
     const double jumping = clicks(7, 0);
@@ -242,10 +181,10 @@ int run(const QString& folder, const QString& photos) {
         photos + QLatin1Char('/') + window.lstAvailableFiles->topLevelItem(0)->text(0));
     std::printf("previews: %d photos of %d x %d (or its portrait), click to painted (median)\n",
                 count, full.width(), full.height());
-    const double d = median(djpeg);
+    const double d = bench::median(djpeg);
     std::printf("  djpeg, full size                        %8.2f ms\n", d);
     std::printf("  djpeg -scale 1/8                        %8.2f ms (%.2f of djpeg)\n",
-                median(djpegEighth), median(djpegEighth) / d);
+                bench::median(djpegEighth), bench::median(djpegEighth) / d);
     std::printf("  chooser, in turn at once                %8.2f ms (%.2f of djpeg)\n", inTurn,
                 inTurn / d);
     std::printf("  chooser, jumping about (nothing ahead)  %8.2f ms (%.2f of djpeg)\n", jumping,

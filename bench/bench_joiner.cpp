@@ -10,14 +10,9 @@
 #include "model/clsWizGallery.h"
 #include "model/clsWizImage.h"
 #include "model/modRegistry.h"
-#include "photos/PhotosHost.h"
 #include "photos/frmStitch.h"
-#include "platform/ImgX.h"
-#include "platform/ProcessRunner.h"
-#include "platform/Progress.h"
-#include "platform/Prompts.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "support/PrivateServices.h"
+#include "support/Processes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,16 +21,9 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMouseEvent>
-#include <QTemporaryDir>
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <memory>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -43,35 +31,12 @@ constexpr int kPhotos = 12;
 constexpr int kRuns = 5;
 constexpr int kDragSteps = 200;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Any error box fails the run.
-class FailingPrompts : public platform::ScriptedPrompts {
-public:
-    platform::Answer message(const platform::Message& m) override {
-        std::fprintf(stderr, "%s\n", qPrintable(m.text));
-        failed = true;
-        return platform::ScriptedPrompts::message(m);
-    }
-    bool failed = false;
-};
-
-class NoHost : public PhotosHost {
-public:
-    void EnableWizardOrMain() override {}
-    QWidget* OwnerWindow() const override { return nullptr; }
-    QString HelpFile() const override { return QString(); }
-    platform::Help* HelpWindow() const override { return nullptr; }
-};
-
 // What the joiner window needs around it: private settings with a tour pass phrase, prompts
 // that fail the run, a full-tour gallery of the photos.
 struct Joining {
     explicit Joining(const QStringList& files) {
-        modRegistry_WriteValue(settings, modRegistry_PelorixKey, QStringLiteral("TourPassPhrase"),
+        modRegistry_WriteValue(own.settings, modRegistry_PelorixKey,
+                               QStringLiteral("TourPassPhrase"),
                                QStringLiteral("Bench-Tour-Phrase19"), 1);
         gallery.GalType(1);
         for (const QString& f : files) {
@@ -83,7 +48,7 @@ struct Joining {
     std::unique_ptr<frmStitch> open(double* ms = nullptr) {
         QElapsedTimer t;
         t.start();
-        auto w = std::make_unique<frmStitch>(services, host, nullptr);
+        auto w = std::make_unique<frmStitch>(own.services, host, nullptr);
         w->Form_Load();
         w->Gallery(gallery);
         w->LoadImages();
@@ -93,15 +58,9 @@ struct Joining {
         return w;
     }
 
-    QTemporaryDir dir;
-    platform::SettingsStore settings{dir.filePath(QStringLiteral("settings.sqlite")),
-                                     dir.filePath(QStringLiteral("machine.reg"))};
-    FailingPrompts prompts;
-    platform::QtProcessRunner runner;
-    platform::NoProgress progress;
-    platform::Services services{prompts, settings, runner, progress};
-    NoHost host;
-    clsWizGallery gallery{services};
+    bench::PrivateServices own;
+    bench::NoPhotosHost host;
+    clsWizGallery gallery{own.services};
 };
 
 void mouse(QWidget* box, QEvent::Type type, QPoint at) {
@@ -125,7 +84,7 @@ int load(const QStringList& files) {
     double ms = 0;
     const auto w = j.open(&ms);
     std::fprintf(stderr, "strip loaded in %.1f ms\n", ms);
-    return j.prompts.failed || w->BoxCount() != int(files.size()) + 1 ? 1 : 0;
+    return j.own.prompts.failed || w->BoxCount() != int(files.size()) + 1 ? 1 : 0;
 }
 
 int finish(const QStringList& files, double* ms = nullptr) {
@@ -141,7 +100,7 @@ int finish(const QStringList& files, double* ms = nullptr) {
         *ms = took;
     std::fprintf(stderr, "Finish in %.1f ms\n", took);
     const QString tour = j.gallery.Source();
-    if (j.prompts.failed || tour.isEmpty() || w->isVisible())
+    if (j.own.prompts.failed || tour.isEmpty() || w->isVisible())
         return 1;
     QFile::remove(tour);
     return 0;
@@ -149,54 +108,19 @@ int finish(const QStringList& files, double* ms = nullptr) {
 
 // --- compare --------------------------------------------------------------------------------
 
-struct Measure {
-    std::vector<double> seconds;
-    long peakKiB = 0;
-    bool ok = true;
-};
-
-// Runs one process to its end and records its wall time and peak resident memory.
-void run(const QStringList& command, Measure& m) {
-    std::vector<QByteArray> args;
-    for (const QString& a : command)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        m.ok = false;
-        return;
-    }
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    m.seconds.push_back(timer.nsecsElapsed() / 1e9);
-    m.peakKiB = std::max(m.peakKiB, usage.ru_maxrss);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        m.ok = false;
-    }
-}
-
 // Runs the two commands in turn, a warm-up each and then kRuns each, alternating.
-void sideBySide(const QStringList& ours, const QStringList& theirs, Measure& a, Measure& b) {
-    Measure warm;
-    run(ours, warm);
-    run(theirs, warm);
+void sideBySide(const QStringList& ours, const QStringList& theirs, bench::Measure& a,
+                bench::Measure& b) {
+    bench::runProcess(ours);
+    bench::runProcess(theirs);
     for (int i = 0; i < kRuns; ++i) {
-        run(ours, a);
-        run(theirs, b);
+        a.add(bench::runProcess(ours));
+        b.add(bench::runProcess(theirs));
     }
 }
 
-void print(const char* name, const Measure& m) {
-    std::printf("  %-44s %8.0f ms  %7.1f MB%s\n", name, median(m.seconds) * 1000,
+void print(const char* name, const bench::Measure& m) {
+    std::printf("  %-44s %8.0f ms  %7.1f MB%s\n", name, bench::median(m.seconds) * 1000,
                 m.peakKiB / 1024.0, m.ok ? "" : "  (FAILED)");
 }
 
@@ -220,7 +144,7 @@ int compare(const QString& dirName, const QString& self) {
     std::printf("Loading the strip of %d photos of 4000 x 3000 (median of %d runs, whole "
                 "process):\n",
                 kPhotos, kRuns);
-    Measure loadOurs, loadVips;
+    bench::Measure loadOurs, loadVips;
     sideBySide(QStringList{self, QStringLiteral("load")} + photos,
                QStringList{QStringLiteral("vipsthumbnail"), QStringLiteral("--size"),
                            QStringLiteral("480x"), QStringLiteral("-o"),
@@ -230,7 +154,7 @@ int compare(const QString& dirName, const QString& self) {
     print("ours (frmStitch: Form_Load, LoadImages)", loadOurs);
     print("vipsthumbnail --size 480x", loadVips);
     std::printf("  vipsthumbnail / ours: %.2f\n\n",
-                median(loadVips.seconds) / median(loadOurs.seconds));
+                bench::median(loadVips.seconds) / bench::median(loadOurs.seconds));
     ok = ok && loadOurs.ok && loadVips.ok;
 
     // The small photos: the strip's pictures as loaded, for the drag and for Finish.
@@ -273,16 +197,18 @@ int compare(const QString& dirName, const QString& self) {
         std::printf("One drag step, a 480 x 360 photo with a 200-pixel overlap (median of %d, "
                     "in-process):\n",
                     kDragSteps);
-        std::printf("  doDrawOverlap and the paint of the photo    %8.2f ms\n", median(draw));
-        std::printf("  a whole mouse move (boxes moved, repainted) %8.2f ms\n\n", median(step));
-        ok = ok && !j.prompts.failed;
+        std::printf("  doDrawOverlap and the paint of the photo    %8.2f ms\n",
+                    bench::median(draw));
+        std::printf("  a whole mouse move (boxes moved, repainted) %8.2f ms\n\n",
+                    bench::median(step));
+        ok = ok && !j.own.prompts.failed;
     }
 
     // Finish against appending the same small photos.
     std::printf("Finish with the %d small photos, each 100 over its neighbour (median of %d "
                 "runs, whole process):\n",
                 kPhotos, kRuns);
-    Measure finishOurs, append;
+    bench::Measure finishOurs, append;
     sideBySide(QStringList{self, QStringLiteral("finish")} + small,
                QStringList{QStringLiteral("convert")} + small +
                    QStringList{QStringLiteral("+append"), out + QStringLiteral("/append.png")},
@@ -296,7 +222,8 @@ int compare(const QString& dirName, const QString& self) {
         inProcess.push_back(ms);
     }
     std::printf("  Finish alone, in-process: %.0f ms; convert / Finish alone: %.1f\n",
-                median(inProcess), median(append.seconds) * 1000 / median(inProcess));
+                bench::median(inProcess),
+                bench::median(append.seconds) * 1000 / bench::median(inProcess));
     return ok && finishOurs.ok && append.ok ? 0 : 1;
 }
 

@@ -7,32 +7,20 @@
 //                               and prints wall time and peak memory of each process
 #include "model/clsWizImage.h"
 #include "platform/ImgX.h"
-#include "platform/ProcessRunner.h"
-#include "platform/Progress.h"
-#include "platform/Prompts.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "support/PrivateServices.h"
+#include "support/Processes.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -102,72 +90,20 @@ int make(const QString& dir) {
 
 // --- resize ---------------------------------------------------------------------------------
 
-// The photo object shows a box for any error; here that fails the run.
-class FailingPrompts : public platform::ScriptedPrompts {
-public:
-    platform::Answer message(const platform::Message& m) override {
-        std::fprintf(stderr, "%s\n", qPrintable(m.text));
-        failed = true;
-        return platform::ScriptedPrompts::message(m);
-    }
-    bool failed = false;
-};
-
 int resize(const QStringList& files) {
-    // Settings of our own, so the run leaves the user's alone; the photo reads none.
-    QTemporaryDir settingsDir;
-    platform::SettingsStore settings(settingsDir.filePath(QStringLiteral("settings.sqlite")),
-                                     settingsDir.filePath(QStringLiteral("machine.reg")));
-    FailingPrompts prompts;
-    platform::QtProcessRunner runner;
-    platform::NoProgress progress;
-    platform::Services services{prompts, settings, runner, progress};
+    // The photo object shows a box for any error; here that fails the run.
+    bench::PrivateServices own;
     for (const QString& file : files) {
-        clsWizImage photo(services);
+        clsWizImage photo(own.services);
         photo.Filename(file);
         photo.ResizeImage(kMaxWidth);
-        if (prompts.failed)
+        if (own.prompts.failed)
             return 1;
     }
     return 0;
 }
 
 // --- compare --------------------------------------------------------------------------------
-
-struct Measure {
-    double seconds = 0;
-    long peakKiB = 0;
-    bool ok = true;
-};
-
-// Runs one process to its end and adds its wall time and peak resident memory.
-void run(const QStringList& command, Measure& m) {
-    std::vector<QByteArray> args;
-    for (const QString& a : command)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        m.ok = false;
-        return;
-    }
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    m.seconds += timer.nsecsElapsed() / 1e9;
-    m.peakKiB = std::max(m.peakKiB, usage.ru_maxrss);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        m.ok = false;
-    }
-}
 
 // Checks that every output in `dir` has the width the job asked for.
 bool checkOutputs(const QString& dir, int expected) {
@@ -189,8 +125,9 @@ bool checkOutputs(const QString& dir, int expected) {
     return true;
 }
 
-void print(const char* name, const Measure& m) {
-    std::printf("%-34s %8.2f s %8.1f MB%s\n", name, m.seconds, m.peakKiB / 1024.0,
+// A job's processes one after another: their wall time together, the largest peak memory.
+void print(const char* name, const bench::Measure& m) {
+    std::printf("%-34s %8.2f s %8.1f MB%s\n", name, m.total(), m.peakKiB / 1024.0,
                 m.ok ? "" : "  (FAILED)");
 }
 
@@ -213,9 +150,9 @@ int compare(const QString& dir, const QString& self) {
         QDir().mkpath(out + QLatin1Char('/') + QLatin1String(sub));
 
     // Ours: the photo object writes its copies into the private temporary folder.
-    Measure ours;
+    bench::Measure ours;
     qputenv("TMPDIR", QFile::encodeName(out + QStringLiteral("/ours")));
-    run(QStringList{self, QStringLiteral("resize")} + all, ours);
+    ours.add(bench::runProcess(QStringList{self, QStringLiteral("resize")} + all));
     qunsetenv("TMPDIR");
     QStringList oursDirs =
         QDir(out + QStringLiteral("/ours")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -223,29 +160,29 @@ int compare(const QString& dir, const QString& self) {
               checkOutputs(out + QStringLiteral("/ours/") + oursDirs.value(0), int(all.size()));
 
     // vipsthumbnail: one process per orientation, each going through its photos in turn.
-    Measure vips;
+    bench::Measure vips;
     const QString vipsOut = out + QStringLiteral("/vips/%s.jpg[Q=100]");
     if (!landscape.isEmpty())
-        run(QStringList{QStringLiteral("vipsthumbnail"), QStringLiteral("--size"),
+        vips.add(bench::runProcess(
+            QStringList{QStringLiteral("vipsthumbnail"), QStringLiteral("--size"),
                         QStringLiteral("%1x").arg(kMaxWidth), QStringLiteral("-o"), vipsOut} +
-                landscape,
-            vips);
+            landscape));
     if (!portrait.isEmpty())
-        run(QStringList{QStringLiteral("vipsthumbnail"), QStringLiteral("--size"),
-                        QStringLiteral("%1x").arg(kMaxWidth * 3 / 4), QStringLiteral("-o"),
-                        vipsOut} +
-                portrait,
-            vips);
+        vips.add(
+            bench::runProcess(QStringList{QStringLiteral("vipsthumbnail"), QStringLiteral("--size"),
+                                          QStringLiteral("%1x").arg(kMaxWidth * 3 / 4),
+                                          QStringLiteral("-o"), vipsOut} +
+                              portrait));
     vips.ok = vips.ok && checkOutputs(out + QStringLiteral("/vips"), int(all.size()));
 
     // ImageMagick: one convert per photo.
-    Measure magick;
+    bench::Measure magick;
     for (const QString& f : all) {
         const int width = landscape.contains(f) ? kMaxWidth : kMaxWidth * 3 / 4;
-        run({QStringLiteral("convert"), f, QStringLiteral("-resize"),
-             QStringLiteral("%1x").arg(width), QStringLiteral("-quality"), QStringLiteral("100"),
-             out + QStringLiteral("/magick/") + QFileInfo(f).fileName()},
-            magick);
+        magick.add(bench::runProcess({QStringLiteral("convert"), f, QStringLiteral("-resize"),
+                                      QStringLiteral("%1x").arg(width), QStringLiteral("-quality"),
+                                      QStringLiteral("100"),
+                                      out + QStringLiteral("/magick/") + QFileInfo(f).fileName()}));
     }
     magick.ok = magick.ok && checkOutputs(out + QStringLiteral("/magick"), int(all.size()));
 
@@ -258,7 +195,7 @@ int compare(const QString& dir, const QString& self) {
     print("vipsthumbnail", vips);
     print("ImageMagick convert -resize", magick);
     std::printf("ImageMagick / ours: %.1fx   vipsthumbnail / ours: %.2fx\n",
-                magick.seconds / ours.seconds, vips.seconds / ours.seconds);
+                magick.total() / ours.total(), vips.total() / ours.total());
     return ours.ok && vips.ok && magick.ok ? 0 : 1;
 }
 

@@ -11,30 +11,20 @@
 //   bench_upload serve               runs the local upload server alone and prints its host;
 //                                    ends when its standard input closes
 #include "platform/HttpRequest.h"
-#include "platform/ProcessRunner.h"
-#include "platform/Progress.h"
-#include "platform/Prompts.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
 #include "publish/UploadConnection.h"
 #include "publish/frmUpload_SendGallery.h"
 #include "support/LocalHttpServer.h"
+#include "support/PrivateServices.h"
+#include "support/Processes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -84,14 +74,11 @@ struct WindowLikeEvents : platform::HttpTransferEvents {
 };
 
 int upload(const QString& host, const QString& file) {
-    QTemporaryDir dir;
-    platform::ScriptedPrompts prompts;
-    platform::SettingsStore settings(dir.filePath(QStringLiteral("settings.sqlite")),
-                                     dir.filePath(QStringLiteral("none.reg")));
+    bench::PrivateServices own;
     platform::HttpRequest request;
     WindowLikeEvents events;
     request.SetEvents(&events);
-    UploadConnection connection{request, prompts, settings, host, [](const QString&) {}};
+    UploadConnection connection{request, own.prompts, own.settings, host, [](const QString&) {}};
 
     // Writing 5 to clear_refs resets the peak, so VmHWM afterwards is the upload's own peak.
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -115,43 +102,6 @@ int upload(const QString& host, const QString& file) {
 }
 
 // --- compare --------------------------------------------------------------------------------
-
-struct Run {
-    double seconds = 0;
-    long peakKiB = 0;
-    bool ok = false;
-};
-
-Run run(const QStringList& command) {
-    std::vector<QByteArray> args;
-    for (const QString& a : command)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    Run r;
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        return r;
-    }
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    r.seconds = timer.nsecsElapsed() / 1e9;
-    r.peakKiB = usage.ru_maxrss;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return r;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 int compare(const QString& file, int runs, const QString& self) {
     const qint64 size = QFileInfo(file).size();
@@ -182,21 +132,18 @@ int compare(const QString& file, int runs, const QString& self) {
                            server.url(kPath)};
 
     // One of each first, to bring the file into the page cache; then in turn, pair by pair.
-    run(ours);
-    run(curl);
-    std::vector<double> oursSeconds, curlSeconds, ratios;
-    long oursPeak = 0, curlPeak = 0;
-    bool ok = true;
+    bench::runProcess(ours);
+    bench::runProcess(curl);
+    bench::Measure oursRuns, curlRuns;
+    std::vector<double> ratios;
     for (int i = 0; i < runs; ++i) {
-        const Run a = run(ours);
-        const Run b = run(curl);
-        ok = ok && a.ok && b.ok;
-        oursSeconds.push_back(a.seconds);
-        curlSeconds.push_back(b.seconds);
+        const bench::ProcessRun a = bench::runProcess(ours);
+        const bench::ProcessRun b = bench::runProcess(curl);
+        oursRuns.add(a);
+        curlRuns.add(b);
         ratios.push_back(a.seconds / b.seconds);
-        oursPeak = std::max(oursPeak, a.peakKiB);
-        curlPeak = std::max(curlPeak, b.peakKiB);
     }
+    bool ok = oursRuns.ok && curlRuns.ok;
     for (const auto& r : server.requests(kPath))
         if (r.fileSize != size) {
             std::fprintf(stderr, "a request carried %lld bytes, not %lld\n", r.fileSize, size);
@@ -206,10 +153,11 @@ int compare(const QString& file, int runs, const QString& self) {
     std::printf("%.0f MB file, %d runs each, median wall time and largest peak memory of the "
                 "whole process\n",
                 size / 1048576.0, runs);
-    std::printf("%-40s %8.2f s %8.1f MB\n", "ours (frmUpload_SendGallery)", median(oursSeconds),
-                oursPeak / 1024.0);
-    std::printf("%-40s %8.2f s %8.1f MB\n", "curl -F", median(curlSeconds), curlPeak / 1024.0);
-    std::printf("ours / curl, median of the pairs: %.3f\n", median(ratios));
+    std::printf("%-40s %8.2f s %8.1f MB\n", "ours (frmUpload_SendGallery)",
+                bench::median(oursRuns.seconds), oursRuns.peakKiB / 1024.0);
+    std::printf("%-40s %8.2f s %8.1f MB\n", "curl -F", bench::median(curlRuns.seconds),
+                curlRuns.peakKiB / 1024.0);
+    std::printf("ours / curl, median of the pairs: %.3f\n", bench::median(ratios));
     return ok ? 0 : 1;
 }
 

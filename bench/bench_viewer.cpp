@@ -9,6 +9,7 @@
 // resolution levels, ratio 25.
 #include "platform/EcwView.h"
 #include "platform/Jp2Reader.h"
+#include "support/Processes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -29,11 +29,6 @@
 using platform::EcwView;
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // One photo-like cell: a smooth scene with edges and fine grain, so that the file compresses
 // as a photo does rather than as a flat test card.
@@ -56,20 +51,6 @@ QImage galleryImage(int side, int grid) {
         }
     }
     return img;
-}
-
-// Runs a program to its end and gives its wall time in milliseconds; exits on failure.
-double runTimed(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer t;
-    t.start();
-    p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), p.readAll().constData());
-        std::exit(1);
-    }
-    return t.nsecsElapsed() / 1e6;
 }
 
 bool settle(EcwView& view) {
@@ -110,7 +91,8 @@ int main(int argc, char** argv) {
         const QString ppm = work.filePath("gallery.ppm");
         galleryImage(5200, 5).save(ppm, "PPM");
         image = work.filePath("gallery.jp2");
-        runTimed(compress, {"-i", ppm, "-o", image, "-t", "1024,1024", "-n", "6", "-r", "25"});
+        bench::runTimed(
+            {compress, "-i", ppm, "-o", image, "-t", "1024,1024", "-n", "6", "-r", "25"});
         QFile::remove(ppm);
     }
     const platform::Jp2Reader reader(image);
@@ -124,8 +106,8 @@ int main(int argc, char** argv) {
     std::vector<double> whole1, whole4, first;
     int firstLevel = 0;
     for (int i = 0; i < Runs; ++i) {
-        whole1.push_back(runTimed(decompress, {"-i", image, "-o", out}));
-        whole4.push_back(runTimed(decompress, {"-i", image, "-o", out, "-threads", "4"}));
+        whole1.push_back(bench::runTimed({decompress, "-i", image, "-o", out}));
+        whole4.push_back(bench::runTimed({decompress, "-i", image, "-o", out, "-threads", "4"}));
         QFile::remove(out);
 
         EcwView view;
@@ -189,13 +171,14 @@ int main(int argc, char** argv) {
     const double jump = t.nsecsElapsed() / 1e6;
     const int jumpBlocks = blocks;
 
-    const double full1 = median(whole1), full4 = median(whole4), firstPicture = median(first);
-    const double stepMedian = median(steps);
+    const double full1 = bench::median(whole1), full4 = bench::median(whole4),
+                 firstPicture = bench::median(first);
+    const double stepMedian = bench::median(steps);
     const double stepMax = *std::max_element(steps.begin(), steps.end());
     std::printf("opj_decompress, whole image, 1 thread:  %8.1f ms (median of %d)\n", full1, Runs);
     std::printf("opj_decompress, whole image, 4 threads: %8.1f ms (median of %d)\n", full4, Runs);
     std::printf("reader, whole image in memory, 4 threads: %6.1f ms (median of 3)\n",
-                median(inProcess));
+                bench::median(inProcess));
     std::printf("viewer, first picture (1024 x 768, level %d): %.1f ms (median of %d)\n",
                 firstLevel, firstPicture, Runs);
     std::printf("viewer, pan steps of 256 px at scale %.2f (level %d):\n ", view.transform().scale,

@@ -1,19 +1,16 @@
 #include "shell/AppIcon.h"
 
+#include "shell/IconDrawing.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
 
-QImage AppIconImage(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    // Drawn on a 64 x 64 grid.
-    p.scale(size / 64.0, size / 64.0);
+namespace {
 
+void drawAppIcon(QPainter& p) {
     QLinearGradient sky(0, 2, 0, 62);
     sky.setColorAt(0, QColor(0x3a, 0x8b, 0xdb));
     sky.setColorAt(1, QColor(0x1b, 0x4f, 0x8f));
@@ -42,7 +39,12 @@ QImage AppIconImage(int size) {
         p.fillRect(
             QRectF(window.left() + (i % 2) * (w + gap), window.top() + (i / 2) * (h + gap), w, h),
             colours[i]);
-    return image;
+}
+
+} // namespace
+
+QImage AppIconImage(int size) {
+    return DrawnIcon(size, 64, drawAppIcon);
 }
 
 QIcon AppIcon() {

@@ -52,15 +52,6 @@ void CommonDialog::ShowOpen() {
     FileName = prompts_.openFile(request(*this));
 }
 
-QString ProjectDialogFolder(const QString& saveDir, const QString& projectFolder,
-                            const QString& documents) {
-    if (!saveDir.isEmpty())
-        return saveDir;
-    if (!projectFolder.isEmpty() && QFileInfo(projectFolder).isDir())
-        return projectFolder;
-    return documents;
-}
-
 QString UserDocumentsFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();

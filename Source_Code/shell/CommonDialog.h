@@ -33,11 +33,5 @@ private:
     platform::Prompts& prompts_;
 };
 
-// The folder that the project Open and Save As dialogs start in: the user's folder for
-// projects (the SaveDir setting) when set, else the folder of the project in front, else the
-// user's documents folder `documents`.
-QString ProjectDialogFolder(const QString& saveDir, const QString& projectFolder,
-                            const QString& documents);
-
 // The user's documents folder, or the home folder when there is none.
 QString UserDocumentsFolder();

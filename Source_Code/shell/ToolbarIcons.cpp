@@ -1,5 +1,7 @@
 #include "shell/ToolbarIcons.h"
 
+#include "shell/IconDrawing.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -9,9 +11,9 @@
 namespace {
 
 // The palette every button shares.
-const QColor Outline(0x33, 0x47, 0x5b);
+const QColor& Outline = IconOutline;
 const QColor Paper(Qt::white);
-const QColor Accent(0x3d, 0x86, 0xd6);
+const QColor& Accent = IconAccent;
 const QColor AccentLight(0xd9, 0xe8, 0xf8);
 const QColor Sun(0xf2, 0xb7, 0x05);
 const QColor Add(0x2e, 0x9b, 0x4f);
@@ -202,19 +204,13 @@ void drawPreview(QPainter& p) {
 } // namespace
 
 QImage ToolbarIconImage(int index, int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     using Draw = void (*)(QPainter&);
     static const Draw draws[] = {nullptr, drawNew,    drawWizard, drawOpen,  drawSave,
                                  nullptr, drawUpload, drawCreate, drawEdit,  drawDelete,
                                  nullptr, drawZoom,   drawMove,   drawReset, drawPreview};
-    if (index < 1 || index >= static_cast<int>(std::size(draws)) || !draws[index])
-        return image;
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / double(ToolbarIconSize), size / double(ToolbarIconSize));
-    draws[index](p);
-    return image;
+    const bool drawn = index >= 1 && index < static_cast<int>(std::size(draws)) && draws[index];
+    return DrawnIcon(
+        size, ToolbarIconSize, drawn ? draws[index] : [](QPainter&) {});
 }
 
 QIcon ToolbarIcon(int index) {

@@ -1,6 +1,7 @@
 #include "shell/TreeIcons.h"
 
 #include "photos/GalleryIcons.h"
+#include "shell/IconDrawing.h"
 
 #include <QPainter>
 #include <QPen>
@@ -9,18 +10,12 @@
 
 namespace {
 
-const QColor Outline(0x33, 0x47, 0x5b);
-const QColor Roof(0x3d, 0x86, 0xd6);
+const QColor& Outline = IconOutline;
+const QColor& Roof = IconAccent;
 
 // Drawn on a 16 x 16 grid.
 QPixmap drawn(int size, void (*draw)(QPainter&)) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    draw(p);
-    return pixmap;
+    return QPixmap::fromImage(DrawnIcon(size, 16, draw));
 }
 
 void house(QPainter& p) {

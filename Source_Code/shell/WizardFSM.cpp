@@ -111,13 +111,13 @@ int WizardFSM::galleryPage(int action) {
         return GalleryPage;
     }
     const std::shared_ptr<clsWizLocation> location = Location();
-    if (action == Next && Gallery()->Image(0).count() == 0)
+    const std::shared_ptr<clsWizGallery> gallery = Gallery();
+    if (action == Next && gallery->Image(0).count() == 0)
         action = Photos;
     int next = NoState;
     for (bool again = true; again;) {
         again = false;
-        // The gallery the name goes to is looked up each time round: adding a gallery moves on.
-        const std::shared_ptr<clsWizGallery> gallery = Gallery();
+        // Stored again on every round: after the photos, and before another gallery is added.
         gallery->Name(page_.txtImageTitle());
         switch (action) {
         case Next: {

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -285,9 +286,13 @@ QMdiSubWindow* frmMain::FrontSubWindow() const {
     return history.isEmpty() ? nullptr : history.constLast();
 }
 
-ChildWindow& frmMain::ActiveChild() const {
+ChildWindow* frmMain::FrontChild() const {
     QMdiSubWindow* sub = FrontSubWindow();
-    auto* child = sub ? dynamic_cast<ChildWindow*>(sub->widget()) : nullptr;
+    return sub ? dynamic_cast<ChildWindow*>(sub->widget()) : nullptr;
+}
+
+ChildWindow& frmMain::ActiveChild() const {
+    ChildWindow* child = FrontChild();
     if (!child)
         throw platform::Error(QStringLiteral("frmMain"),
                               QStringLiteral("Object variable or With block variable not set"));
@@ -300,14 +305,20 @@ QMdiSubWindow* frmMain::AddChild(QWidget* window) {
     return sub;
 }
 
+QString frmMain::ProjectDialogFolder(const ChildWindow* project) const {
+    const QString saveDir =
+        modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey, QStringLiteral("SaveDir"))
+            .toString();
+    if (!saveDir.isEmpty())
+        return saveDir;
+    const QString folder = project ? project->Directory() : QString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
 bool frmMain::SaveAs(ChildWindow* child) {
     try {
         ChildWindow& c = child ? *child : ActiveChild();
-        ctlDialog.InitDir =
-            ProjectDialogFolder(modRegistry_ReadValue(context_.settings, modRegistry_PelorixKey,
-                                                      QStringLiteral("SaveDir"))
-                                    .toString(),
-                                c.Directory(), UserDocumentsFolder());
+        ctlDialog.InitDir = ProjectDialogFolder(&c);
         ctlDialog.DefaultExt = QStringLiteral("ovo");
         ctlDialog.DialogTitle = QStringLiteral("Save As");
         ctlDialog.Filter = App_Title + QStringLiteral(" Project (*.ovo)|*.ovo");
@@ -427,15 +438,21 @@ void frmMain::RefreshFileMenu() {
     try {
         ActiveChild().SetMenu(0);
     } catch (const std::exception&) {
-        mnuNew->setEnabled(true);
-        mnuOpen->setEnabled(true);
-        mnuWizard->setEnabled(!WizardRunning);
-        mnuSave->setEnabled(false);
-        mnuSaveAs->setEnabled(false);
-        mnuUpload->setEnabled(false);
-        mnuOptions->setEnabled(true);
-        mnuExit->setEnabled(true);
+        SetFileMenuWithoutProject();
     }
+}
+
+void frmMain::SetFileMenuWithoutProject() {
+    for (QAction* a : {mnuNew, mnuOpen, mnuOptions, mnuExit})
+        a->setEnabled(true);
+    mnuWizard->setEnabled(!WizardRunning);
+    for (QAction* a : {mnuSave, mnuSaveAs, mnuUpload})
+        a->setEnabled(false);
+}
+
+void frmMain::EnableWizardCommand(bool enabled) {
+    mnuWizard->setEnabled(enabled);
+    ToolButton(2)->setEnabled(enabled);
 }
 
 void frmMain::fillWindowMenu() {

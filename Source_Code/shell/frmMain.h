@@ -38,6 +38,11 @@ public:
     // project, the wizard (ShowWizardAtStartup 1) or a new project window. An empty
     // commandLine means none was given.
     void Start(const QString& commandLine);
+    // The folder that the project Open and Save As dialogs start in, for the project of
+    // `project` (null for none): the user's folder for projects (the SaveDir setting) when set,
+    // else the folder of the project's file while it exists, else none (the dialog's own first
+    // folder, the user's documents folder).
+    QString ProjectDialogFolder(const ChildWindow* project) const;
     // Saves the project of `child` (the active child when null) under a name the user picks.
     bool SaveAs(ChildWindow* child = nullptr);
     // Saves the project of `child` (the active child when null): Save As when it has no file
@@ -52,8 +57,10 @@ public:
     // whether or not the program is the active application (the last one brought to the
     // front); null when the area holds none.
     QMdiSubWindow* FrontSubWindow() const;
-    // The child window in front (FrontSubWindow). Throws platform::Error when there is none or
-    // it does not speak the child-window protocol.
+    // The child window in front (FrontSubWindow); null when there is none or it does not speak
+    // the child-window protocol.
+    ChildWindow* FrontChild() const;
+    // FrontChild, for the commands that act on it: throws platform::Error when it is null.
     ChildWindow& ActiveChild() const;
     // Adds a child window to the multiple-document area (the window is owned by its frame).
     QMdiSubWindow* AddChild(QWidget* window);
@@ -67,6 +74,12 @@ public:
 
     // The File menu's items refreshed for the active child, as when the menu opens.
     void RefreshFileMenu();
+    // The File menu's items for a window in front without a project (the wizard, or none):
+    // New, Open, Options and Exit enabled, Wizard exactly when the wizard is not running, Save,
+    // Save As and Upload To Internet disabled.
+    void SetFileMenuWithoutProject();
+    // The Wizard menu item and tool-bar button 2, which start the wizard, together.
+    void EnableWizardCommand(bool enabled);
     void ShowHelp(bool techSupport);
     // File > Options.
     void ShowOptions();

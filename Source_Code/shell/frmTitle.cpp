@@ -62,6 +62,9 @@ frmTitle::frmTitle(frmMain& main, QWidget* parent)
 frmTitle* frmTitle::StartUp(frmMain& main, const QString& commandLine) {
     auto* title = new frmTitle(main, nullptr);
     title->setAttribute(Qt::WA_DeleteOnClose);
+    // Not the main window's child, which would grey it while the main window is disabled; but
+    // never left behind it, where its timer would reach a main window that is gone.
+    QObject::connect(&main, &QObject::destroyed, title, [title] { delete title; });
     title->commandLine_ = commandLine;
     title->Timer1->start();
     title->cmdClose->hide();
@@ -81,6 +84,15 @@ void frmTitle::AboutClick(frmMain& main) {
     about.lblVersion->show();
     about.setFixedSize(kWidth, kAboutHeight);
     about.exec();
+}
+
+void frmTitle::reject() {
+    // A splash closed before its time would take its timer along and leave the main window
+    // disabled, with no project and no wizard, for good. The program's end (the main window
+    // closed) takes it along all the same.
+    if (Timer1->isActive() && main_.isVisible())
+        return;
+    QDialog::reject();
 }
 
 void frmTitle::showEvent(QShowEvent* event) {

@@ -19,8 +19,9 @@ public:
     static constexpr int kAboutHeight = 219;
 
     // Shows the splash, topmost and modeless, over the main window. When its timer fires it
-    // enables the main window, closes and calls main.Start(commandLine). The window deletes
-    // itself on closing.
+    // enables the main window, closes and calls main.Start(commandLine); until then only the
+    // main window's closing closes it. The window deletes itself on closing, and goes with the
+    // main window.
     static frmTitle* StartUp(frmMain& main, const QString& commandLine);
     // Shows the About box, modal, with the version and the Close button.
     static void AboutClick(frmMain& main);
@@ -32,6 +33,11 @@ public:
     QLabel* lblVersion = nullptr;
     QPushButton* cmdClose = nullptr;
     QTimer* Timer1 = nullptr;
+
+    // Escape and every request to close (the window manager's included) end up here: the
+    // splash refuses them while its timer runs and the main window shows; the About box
+    // closes.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -9,11 +9,11 @@
 #include "photos/GalleryIcons.h"
 #include "shell/ScopeGuards.h"
 #include "shell/ShellContext.h"
+#include "shell/SkipOnError.h"
 #include "shell/WizardArt.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -25,16 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-// A statement of a procedure that goes on after a failing step: the failure skips it.
-template <typename F>
-void skipOnError(F&& statement) noexcept {
-    try {
-        statement();
-    } catch (...) {
-        // Skipped; the next statement runs.
-    }
-}
 
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette p = widget->palette();
@@ -201,9 +191,7 @@ void frmWizard::build() {
 }
 
 void frmWizard::Form_Load() {
-    main_.mnuWizard->setEnabled(false);
-    if (QAction* wizard = main_.ToolButton(2))
-        wizard->setEnabled(false);
+    main_.EnableWizardCommand(false);
     Form_Activate();
 }
 
@@ -219,13 +207,8 @@ void frmWizard::Form_Activate() {
 }
 
 void frmWizard::SetMenu(int lMenu) {
-    if (lMenu != 0)
-        return;
-    for (QAction* a : {main_.mnuNew, main_.mnuOpen, main_.mnuOptions, main_.mnuExit})
-        a->setEnabled(true);
-    main_.mnuWizard->setEnabled(!WizardRunning);
-    for (QAction* a : {main_.mnuSave, main_.mnuSaveAs, main_.mnuUpload})
-        a->setEnabled(false);
+    if (lMenu == 0)
+        main_.SetFileMenuWithoutProject();
 }
 
 void frmWizard::Start() {
@@ -233,11 +216,10 @@ void frmWizard::Start() {
     wizStrings_Initialise();
     WizardRunning = true;
     // A wizard started over shows no gallery of the project it dropped.
-    clearGalleryList();
+    lblLocation->clear();
+    clearRows(0);
     ShowState(FSM_.WizardState);
-    main_.mnuWizard->setEnabled(!WizardRunning);
-    if (QAction* wizard = main_.ToolButton(2))
-        wizard->setEnabled(!WizardRunning);
+    main_.EnableWizardCommand(!WizardRunning);
     frame_->show();
     main_.mdiArea().setActiveSubWindow(frame_);
     txtAreaTitle_->setFocus();
@@ -359,20 +341,15 @@ void frmWizard::ShowGalleryList() {
         setColour(lblGallery[row], QPalette::WindowText,
                   k == FSM_.CurrentGallery ? QColor(255, 0, 0) : QColor(Qt::white));
     }
-    for (int row = galleries; row < kRows; ++row) {
+    clearRows(galleries);
+}
+
+void frmWizard::clearRows(int first) {
+    for (int row = first; row < kRows; ++row) {
         const auto r = static_cast<std::size_t>(row);
         icon360[r]->hide();
         iconGallery[r]->hide();
         lblGallery[r]->clear();
-    }
-}
-
-void frmWizard::clearGalleryList() {
-    lblLocation->clear();
-    for (std::size_t row = 0; row < kRows; ++row) {
-        icon360[row]->hide();
-        iconGallery[row]->hide();
-        lblGallery[row]->clear();
     }
 }
 
@@ -418,9 +395,7 @@ void frmWizard::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    main_.mnuWizard->setEnabled(true);
-    if (QAction* wizard = main_.ToolButton(2))
-        wizard->setEnabled(true);
+    main_.EnableWizardCommand(true);
     WizardRunning = false;
     if (context_.wizardWindow == this)
         context_.wizardWindow = nullptr;

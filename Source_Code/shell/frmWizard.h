@@ -124,7 +124,8 @@ private:
     // Feeds a button's action to the machine and keeps the state it returns.
     void click(int action);
     void ShowGalleryList();
-    void clearGalleryList();
+    // Empties the gallery list's rows from `first` on: icons hidden, labels cleared.
+    void clearRows(int first);
     // Closes the window from inside (states 5 and 6).
     void unload();
 

@@ -1,6 +1,5 @@
 #include "shell/modOvoCreator.h"
 
-#include "model/modRegistry.h"
 #include "model/modRegistry_UnsavedSettings.h"
 #include "model/wizStrings.h"
 #include "platform/Error.h"
@@ -70,17 +69,7 @@ int modOvoCreator_Main(const QString& commandLine, ShellContext& context) {
 void modOvoCreator_OpenProject(frmMain& main, const QString& fileName) {
     CommonDialog& dialog = main.ctlDialog;
     if (fileName.isEmpty()) {
-        QString projectFolder;
-        try {
-            projectFolder = main.ActiveChild().Directory();
-        } catch (const std::exception&) {
-            // No project window: the documents folder.
-        }
-        dialog.InitDir = ProjectDialogFolder(modRegistry_ReadValue(main.context().settings,
-                                                                   modRegistry_PelorixKey,
-                                                                   QStringLiteral("SaveDir"))
-                                                 .toString(),
-                                             projectFolder, UserDocumentsFolder());
+        dialog.InitDir = main.ProjectDialogFolder(main.FrontChild());
         dialog.FileName.clear();
         dialog.DefaultExt = QStringLiteral("ovo");
         dialog.Filter = QStringLiteral("Pelorix Project (*.ovo)|*.ovo");

@@ -1,5 +1,6 @@
 #include "shell/modOvoCreator_SetToolbarState.h"
 
+#include "shell/SkipOnError.h"
 #include "shell/ToolbarButtons.h"
 
 #include <array>
@@ -25,28 +26,21 @@ constexpr std::array<StateRow, 6> kStates = {{
     {false, false, false, false, "HHHHHHHH"},
 }};
 
-template <typename F>
-void tryStatement(F&& statement) noexcept {
-    try {
-        statement();
-    } catch (...) {
-        // A button that cannot be reached (the window is being torn down) is left as it is.
-    }
-}
-
 } // namespace
 
+// Each statement on its own: a button that cannot be reached (the window is being torn down) is
+// left as it is, and the others are still set.
 void modOvoCreator_SetToolbarState(ToolbarButtons& buttons, int state, bool wizardRunning) {
     if (state >= 1 && state <= 6) {
         const StateRow& row = kStates[static_cast<std::size_t>(state - 1)];
-        tryStatement([&] { buttons.SetEnabled(4, row.saveEnabled); });
-        tryStatement([&] { buttons.SetShown(6, row.uploadShown); });
+        skipOnError([&] { buttons.SetEnabled(4, row.saveEnabled); });
+        skipOnError([&] { buttons.SetShown(6, row.uploadShown); });
         if (row.setUploadEnabled)
-            tryStatement([&] { buttons.SetEnabled(6, row.uploadEnabled); });
+            skipOnError([&] { buttons.SetEnabled(6, row.uploadEnabled); });
         for (int index = 7; index <= 14; ++index)
-            tryStatement([&] { buttons.SetShown(index, row.shown7to14[index - 7] == 'S'); });
+            skipOnError([&] { buttons.SetShown(index, row.shown7to14[index - 7] == 'S'); });
     }
-    tryStatement([&] { buttons.SetShown(1, true); });
-    tryStatement([&] { buttons.SetEnabled(2, !wizardRunning); });
-    tryStatement([&] { buttons.SetShown(3, true); });
+    skipOnError([&] { buttons.SetShown(1, true); });
+    skipOnError([&] { buttons.SetEnabled(2, !wizardRunning); });
+    skipOnError([&] { buttons.SetShown(3, true); });
 }

@@ -1,6 +1,5 @@
 #include "ProgramUnderTest.h"
 
-#include "shell/EcwViewWidget.h"
 #include "shell/frmDocument.h"
 #include "shell/modOvoCreator.h"
 
@@ -40,18 +39,8 @@ QByteArray machineLayer(const QString& host) {
 ProgramUnderTest::ProgramUnderTest()
     : env(machineLayer(server.host())) {
     WizardRunning = false;
-    subsystems.wizard = &wizardStarter;
-    subsystems.chooser = &chooser;
-    subsystems.joiner = &joiner;
-    subsystems.upload = &upload;
     // Not a Monday: the load handler offers no update.
     context.today = [] { return QDate(2024, 5, 14); };
-    context.makeEcwView = [](QWidget* parent) -> std::unique_ptr<EcwViewControl> {
-        return std::make_unique<EcwViewWidget>(parent);
-    };
-    context.makeProjectWindow = [this](frmMain& m) -> ProjectWindow* {
-        return new frmDocument(m, context);
-    };
     main.Form_Load();
     main.show();
 }

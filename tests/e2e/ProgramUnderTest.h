@@ -1,12 +1,9 @@
 #pragma once
 
 #include "model/frmPleaseWait.h"
-#include "photos/ChooseImages.h"
-#include "photos/frmStitchJoiner.h"
 #include "platform/Services.h"
-#include "publish/UploadStarter.h"
+#include "shell/ProgramWindows.h"
 #include "shell/ShellContext.h"
-#include "shell/ShellHost.h"
 #include "shell/Subsystems.h"
 #include "shell/frmMain.h"
 #include "shell/frmWizard.h"
@@ -27,12 +24,12 @@ inline const QString kNotify = QStringLiteral("/OvoUpLoad/notify.asp");
 // The pass phrase the machine layer gives; the tests read the tours with it.
 inline const QString kTourPhrase = QStringLiteral("E2e-Tour/Phrase#019");
 
-// The program as main() wires it, with the user scripted: the real main window, wizard, photo
-// chooser, joiner, upload window, project windows and zoom view, the real progress window and
-// outside programs, and a private settings store whose machine layer is what an installation of
-// the build tree leaves (the compressor and the optimiser of the build tree, the data folder)
-// with the local upload server as the one server. Prompts and file dialogs are scripted
-// (env.prompts). The main window is shown; make one per test.
+// The program as main() wires it (ProgramWindows), with the user scripted: the real main
+// window, wizard, photo chooser, joiner, upload window, project windows and zoom view, the real
+// progress window and outside programs, and a private settings store whose machine layer is what
+// an installation of the build tree leaves (the compressor and the optimiser of the build tree,
+// the data folder) with the local upload server as the one server. Prompts and file dialogs are
+// scripted (env.prompts); there is no help viewer. The main window is shown; make one per test.
 struct ProgramUnderTest {
     ProgramUnderTest();
     ~ProgramUnderTest();
@@ -48,13 +45,9 @@ struct ProgramUnderTest {
     testsupport::TestEnv env;
     frmPleaseWait progress{env.prompts};
     platform::Services services{env.prompts, env.settings, env.runner, progress};
-    frmWizardStarter wizardStarter;
     Subsystems subsystems;
     ShellContext context{services, subsystems};
-    ShellHost host{context};
-    ChooseImages chooser{services, host};
-    frmStitchJoiner joiner{services, host, nullptr};
-    UploadStarter upload{services, host};
+    ProgramWindows windows{context};
     // Last, so that it goes first, with every window it owns.
     frmMain main{context};
 };

@@ -7,7 +7,6 @@
 #include "shell/frmTitle.h"
 #include "shell/modOvoCreator.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -186,6 +186,33 @@ TEST_F(Startup, TitleShowsOverTheDisabledMainWindowUntilItsTimer) {
     EXPECT_TRUE(title.isNull());
 }
 
+TEST_F(Startup, TheSplashCannotBeClosedBeforeItsTime) {
+    withCompressor();
+    main.Form_Load();
+    QPointer<frmTitle> title = frmTitle::StartUp(main, QString());
+    // Escape, or a close from the window manager: the main window would stay disabled with
+    // nothing in it.
+    QTest::keyClick(title.data(), Qt::Key_Escape);
+    EXPECT_FALSE(title->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_TRUE(title->Timer1->isActive());
+    EXPECT_FALSE(main.isEnabled());
+
+    title->Timer1_Timer();
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_FALSE(title->isVisible());
+    EXPECT_EQ(env.made.size(), 1);
+
+    // A splash still showing goes with its main window.
+    {
+        frmMain other(env.context);
+        title = frmTitle::StartUp(other, QString());
+    }
+    EXPECT_TRUE(title.isNull());
+}
+
 } // namespace
 
 namespace {
@@ -196,9 +223,6 @@ TEST(ProgramEnd, RemovesThePrivateTemporaryFolder) {
     const QString folder = platform::TempFiles::folder();
     // The user ends the program while the title still shows.
     QTimer::singleShot(0, [&env] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* title = qobject_cast<frmTitle*>(w))
-                title->close();
         ASSERT_TRUE(env.context.mainWindow);
         env.context.mainWindow->close();
     });
