@@ -4,6 +4,7 @@
 #include "model/wizStrings.h"
 #include "platform/Error.h"
 #include "platform/Prompts.h"
+#include "platform/Twips.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,13 +13,6 @@
 #include <QScreen>
 #include <algorithm>
 #include <climits>
-
-namespace {
-// Twips to pixels (15 twips to a pixel).
-constexpr int px(int twips) {
-    return twips / 15;
-}
-} // namespace
 
 frmPleaseWait::frmPleaseWait(platform::Prompts& prompts, QWidget* parent)
     : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint)
@@ -31,18 +25,20 @@ frmPleaseWait::frmPleaseWait(platform::Prompts& prompts, QWidget* parent)
     // A thin line in place of the dialog border that a window without a title bar has.
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    setFixedSize(px(5415), px(540));
+    setFixedSize(platform::Pixels(5415), platform::Pixels(540));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
 
     lblImageName_->setObjectName(QStringLiteral("lblImageName"));
-    lblImageName_->setGeometry(px(120), px(0), px(5175), px(255));
+    lblImageName_->setGeometry(platform::Pixels(120), platform::Pixels(0), platform::Pixels(5175),
+                               platform::Pixels(255));
     lblImageName_->setAttribute(Qt::WA_TranslucentBackground);
 
     ctlProgress_->setObjectName(QStringLiteral("ctlProgress"));
-    ctlProgress_->setGeometry(px(120), px(240), px(5175), px(255));
+    ctlProgress_->setGeometry(platform::Pixels(120), platform::Pixels(240), platform::Pixels(5175),
+                              platform::Pixels(255));
     ctlProgress_->setTextVisible(false);
 }
 
@@ -65,18 +61,19 @@ void frmPleaseWait::showMessage(const QString& theMessage) {
     // at whatever font the system uses.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int widest =
-        std::max(px(5175), screen ? screen->availableGeometry().width() * 2 / 3 : px(5175));
+        std::max(platform::Pixels(5175),
+                 screen ? screen->availableGeometry().width() * 2 / 3 : platform::Pixels(5175));
     const int textWidth = lblImageName_->fontMetrics().horizontalAdvance(theMessage) +
                           2 * lblImageName_->margin() + 2;
-    const int width = std::clamp(textWidth, px(5175), widest);
+    const int width = std::clamp(textWidth, platform::Pixels(5175), widest);
     lblImageName_->setWordWrap(textWidth > width);
-    const int height =
-        std::max(px(255), lblImageName_->wordWrap() ? lblImageName_->heightForWidth(width)
-                                                    : lblImageName_->sizeHint().height());
-    lblImageName_->setGeometry(px(120), px(0), width, height);
+    const int height = std::max(platform::Pixels(255), lblImageName_->wordWrap()
+                                                           ? lblImageName_->heightForWidth(width)
+                                                           : lblImageName_->sizeHint().height());
+    lblImageName_->setGeometry(platform::Pixels(120), platform::Pixels(0), width, height);
     // The bar overlaps the label's last pixel row and leaves three rows below it, as designed.
-    ctlProgress_->setGeometry(px(120), height - 1, width, px(255));
-    const QSize size(width + 2 * px(120), height - 1 + px(255) + 3);
+    ctlProgress_->setGeometry(platform::Pixels(120), height - 1, width, platform::Pixels(255));
+    const QSize size(width + 2 * platform::Pixels(120), height - 1 + platform::Pixels(255) + 3);
     if (size != this->size()) {
         setFixedSize(size);
         if (isVisible())

@@ -21,6 +21,7 @@
 #include "platform/ImgX.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
+#include "platform/Twips.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -39,11 +40,6 @@
 
 namespace {
 
-// Twips to pixels (15 twips to a pixel).
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
 constexpr int ZoomGallery = 0;
 // How many photos after the one shown are decoded ahead.
 constexpr int kDecodedAhead = 4;
@@ -59,7 +55,7 @@ QLabel* label(const QString& text, const QRect& place, QWidget* parent) {
 // A drop-down box of the options frame at its place (2280 twips from the left, 975 wide), grown
 // to the left where its entries need more room.
 void placeDropDown(QComboBox* box, int top) {
-    const QRect place = twips(2280, top, 975, 0);
+    const QRect place = platform::TwipsRect(2280, top, 975, 0);
     const int width = std::max(place.width(), box->sizeHint().width());
     box->setGeometry(place.right() + 1 - width, place.top(), width, box->sizeHint().height());
 }
@@ -111,7 +107,7 @@ frmCompress::frmCompress(platform::Services& services, PhotosHost& host, QWidget
         caption->setFont(bold);
     placeDropDown(ctlTargetHeight, 1080);
     placeDropDown(ctlDegrees, 1800);
-    setFixedSize(8775 / 15, 7575 / 15);
+    setFixedSize(platform::Pixels(8775), platform::Pixels(7575));
     Form_Load();
 }
 
@@ -120,61 +116,62 @@ frmCompress::~frmCompress() = default;
 void frmCompress::buildControls() {
     frmSourceImages = new QGroupBox(QStringLiteral("1 - Locate your photos"), this);
     frmSourceImages->setObjectName(QStringLiteral("frmSourceImages"));
-    frmSourceImages->setGeometry(twips(120, 0, 2535, 3495));
+    frmSourceImages->setGeometry(platform::TwipsRect(120, 0, 2535, 3495));
     frmSourceImages->setToolTip(
         QStringLiteral("Please locate your photos from the folder you usually store them in"));
     Label1 = label(QStringLiteral("Open the folder you normally store your photos in"),
-                   twips(120, 240, 2295, 480), frmSourceImages);
+                   platform::TwipsRect(120, 240, 2295, 480), frmSourceImages);
     drv = new QComboBox(frmSourceImages);
-    drv->setGeometry(twips(120, 720, 2295, 315));
+    drv->setGeometry(platform::TwipsRect(120, 720, 2295, 315));
     const QString home = QDir::cleanPath(QDir::homePath());
     const QStringList drives = UserDrives();
     for (const QString& drive : drives)
         drv->addItem(drive == home ? HomeIcon(16) : DriveIcon(16), drive);
     drv->setAccessibleName(Label1->text());
     dlb = new FolderList(frmSourceImages);
-    dlb->setGeometry(twips(120, 1080, 2295, 2115));
+    dlb->setGeometry(platform::TwipsRect(120, 1080, 2295, 2115));
     dlb->setAccessibleName(frmSourceImages->title());
 
     frmCheckImages = new QGroupBox(QStringLiteral("2 - Check your photos"), this);
-    frmCheckImages->setGeometry(twips(2760, 0, 2415, 3495));
+    frmCheckImages->setGeometry(platform::TwipsRect(2760, 0, 2415, 3495));
     Label2 = label(QStringLiteral("Click once to check your photos in the Check Box then select "
                                   "those you want to use by clicking Select"),
-                   twips(120, 240, 2175, 840), frmCheckImages);
-    lstAvailableFiles = photoList(twips(120, 1080, 2175, 2250), frmCheckImages);
+                   platform::TwipsRect(120, 240, 2175, 840), frmCheckImages);
+    lstAvailableFiles = photoList(platform::TwipsRect(120, 1080, 2175, 2250), frmCheckImages);
     lstAvailableFiles->setToolTip(QStringLiteral("Click the Photos you want to preview"));
     lstAvailableFiles->setAccessibleName(frmCheckImages->title());
 
     cmdAdd = new PictureButton(QStringLiteral("Select photos for your tour or gallery"),
                                AddPicture(18), this);
-    cmdAdd->setGeometry(twips(5280, 1200, 735, 1335));
+    cmdAdd->setGeometry(platform::TwipsRect(5280, 1200, 735, 1335));
     cmdAdd->setToolTip(QStringLiteral("This button adds the currently selected Photo in the Check "
                                       "Photos list to the Selected Photos list"));
     cmdRemove = new PictureButton(QStringLiteral("Remove Photos"), RemovePicture(16), this);
-    cmdRemove->setGeometry(twips(5280, 2640, 735, 735));
+    cmdRemove->setGeometry(platform::TwipsRect(5280, 2640, 735, 735));
     cmdRemove->setToolTip(QStringLiteral(
         "This button removes the currently selected Photo from the Selected Photos list"));
 
     frmSelectedImage = new QGroupBox(QStringLiteral("3 - Selected photos"), this);
     frmSelectedImage->setObjectName(QStringLiteral("frmSelectedImage"));
-    frmSelectedImage->setGeometry(twips(6120, 0, 2535, 3495));
+    frmSelectedImage->setGeometry(platform::TwipsRect(6120, 0, 2535, 3495));
     Label3 = label(QStringLiteral("These selected photos will appear in your tour or gallery"),
-                   twips(120, 240, 2295, 480), frmSelectedImage);
-    lstSelectedFiles = photoList(twips(120, 720, 2295, 2010), frmSelectedImage);
+                   platform::TwipsRect(120, 240, 2295, 480), frmSelectedImage);
+    lstSelectedFiles = photoList(platform::TwipsRect(120, 720, 2295, 2010), frmSelectedImage);
     lstSelectedFiles->setToolTip(QStringLiteral("These are the Photos you have selected."));
     lstSelectedFiles->setAccessibleName(frmSelectedImage->title());
     Label4 = label(QStringLiteral("After selecting your photos please click OK"),
-                   twips(120, 2760, 2295, 480), frmSelectedImage);
-    lblSelectedFiles = label(QString(), twips(1095, 3240, 1320, 255), frmSelectedImage);
+                   platform::TwipsRect(120, 2760, 2295, 480), frmSelectedImage);
+    lblSelectedFiles =
+        label(QString(), platform::TwipsRect(1095, 3240, 1320, 255), frmSelectedImage);
     lblSelectedFiles->setWordWrap(false);
     lblSelectedFiles->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     frmPreview = new QGroupBox(QStringLiteral("Check Photo Box"), this);
     frmPreview->setObjectName(QStringLiteral("frmPreview"));
-    frmPreview->setGeometry(twips(120, 3480, 5055, 3975));
+    frmPreview->setGeometry(platform::TwipsRect(120, 3480, 5055, 3975));
     picPreview = new QFrame(frmPreview);
     picPreview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    picPreview->setGeometry(twips(120, 240, 4800, 3600));
+    picPreview->setGeometry(platform::TwipsRect(120, 240, 4800, 3600));
     QPalette paper = picPreview->palette();
     paper.setColor(QPalette::Window, Qt::white);
     picPreview->setPalette(paper);
@@ -185,18 +182,18 @@ void frmCompress::buildControls() {
     imgPreview->setToolTip(QStringLiteral("This is what your Photo looks like"));
     imgPreview->setGeometry(0, 0, 0, 0);
     lblPreviewLoading = new QLabel(picPreview);
-    lblPreviewLoading->setGeometry(twips(0, 0, 2175, 255));
+    lblPreviewLoading->setGeometry(platform::TwipsRect(0, 0, 2175, 255));
     QPalette red = lblPreviewLoading->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     lblPreviewLoading->setPalette(red);
 
     cmdOK = new PictureButton(QStringLiteral("&OK"), OkPicture(24), this);
-    cmdOK->setGeometry(twips(6840, 6720, 855, 735));
+    cmdOK->setGeometry(platform::TwipsRect(6840, 6720, 855, 735));
     cmdOK->setDefault(true);
     cmdOK->setToolTip(QStringLiteral(
         "Click here when you have selected all the Photos you want to use for this gallery"));
     cmdCancel = new PictureButton(QStringLiteral("&Cancel"), CancelPicture(24), this);
-    cmdCancel->setGeometry(twips(7800, 6720, 855, 735));
+    cmdCancel->setGeometry(platform::TwipsRect(7800, 6720, 855, 735));
     cmdCancel->setToolTip(QStringLiteral("Cancel"));
     for (QPushButton* button :
          {static_cast<QPushButton*>(cmdAdd), static_cast<QPushButton*>(cmdRemove),
@@ -228,18 +225,18 @@ void frmCompress::buildControls() {
 void frmCompress::buildOptions() {
     frmOptions = new QGroupBox(QStringLiteral("Options"), this);
     frmOptions->setObjectName(QStringLiteral("frmOptions"));
-    frmOptions->setGeometry(twips(5280, 3480, 3375, 3015));
+    frmOptions->setGeometry(platform::TwipsRect(5280, 3480, 3375, 3015));
 
     const auto gridRow = [this](const QString& caption, int top, QLabel*& name, QLineEdit*& text,
                                 UpDown*& arrows) {
-        name = label(caption, twips(120, top, 2415, 255), frmOptions);
+        name = label(caption, platform::TwipsRect(120, top, 2415, 255), frmOptions);
         text = new QLineEdit(QStringLiteral("1"), frmOptions);
-        text->setGeometry(twips(2640, top, 375, 285));
+        text->setGeometry(platform::TwipsRect(2640, top, 375, 285));
         text->setReadOnly(true);
         text->setAlignment(Qt::AlignRight);
         text->setAccessibleName(caption);
         arrows = new UpDown(0, 10, frmOptions);
-        arrows->setGeometry(twips(3000, top, 240, 285));
+        arrows->setGeometry(platform::TwipsRect(3000, top, 240, 285));
         arrows->setValue(1);
         arrows->setAccessibleName(caption);
         arrows->hide();
@@ -250,8 +247,8 @@ void frmCompress::buildOptions() {
     gridRow(QStringLiteral("Number of Photo Rows"), 360, lblRows, txtRows, ctlRows);
     gridRow(QStringLiteral("Number of Photo Columns"), 720, lblColumns, txtColumns, ctlColumns);
 
-    lblTargetHeight =
-        label(QStringLiteral("Maximum Photo Size"), twips(120, 1080, 2055, 255), frmOptions);
+    lblTargetHeight = label(QStringLiteral("Maximum Photo Size"),
+                            platform::TwipsRect(120, 1080, 2055, 255), frmOptions);
     ctlTargetHeight = new QComboBox(frmOptions);
     ctlTargetHeight->addItem(QStringLiteral("Large"), 2048);
     ctlTargetHeight->addItem(QStringLiteral("Medium"), 1024);
@@ -259,20 +256,21 @@ void frmCompress::buildOptions() {
     ctlTargetHeight->setAccessibleName(lblTargetHeight->text());
 
     chkPreprocess = new RightCheckBox(QStringLiteral("Optimise Tour Images "), frmOptions);
-    chkPreprocess->setGeometry(twips(90, 1440, 3135, 255));
+    chkPreprocess->setGeometry(platform::TwipsRect(90, 1440, 3135, 255));
 
-    lblDegrees = label(QStringLiteral("Degrees in View"), twips(120, 1800, 1455, 255), frmOptions);
+    lblDegrees = label(QStringLiteral("Degrees in View"), platform::TwipsRect(120, 1800, 1455, 255),
+                       frmOptions);
     ctlDegrees = new QComboBox(frmOptions);
     for (int degrees : {315, 270, 225, 180, 135, 90})
         ctlDegrees->addItem(QString::number(degrees) + QStringLiteral("°"), degrees);
     ctlDegrees->setAccessibleName(lblDegrees->text());
 
     chkPartial360 = new RightCheckBox(QStringLiteral("Partial 360° Virtual Tour"), frmOptions);
-    chkPartial360->setGeometry(twips(90, 2160, 3135, 255));
+    chkPartial360->setGeometry(platform::TwipsRect(90, 2160, 3135, 255));
     chkAdvancedOptions = new RightCheckBox(QStringLiteral("Show Advanced Options"), frmOptions);
-    chkAdvancedOptions->setGeometry(twips(90, 2400, 3135, 255));
+    chkAdvancedOptions->setGeometry(platform::TwipsRect(90, 2400, 3135, 255));
     chkHidePreview = new RightCheckBox(QStringLiteral("Hide Photo Preview Box"), frmOptions);
-    chkHidePreview->setGeometry(twips(90, 2640, 3135, 255));
+    chkHidePreview->setGeometry(platform::TwipsRect(90, 2640, 3135, 255));
 
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{ctlTargetHeight, ctlDegrees, lblTargetHeight, lblDegrees})
@@ -548,7 +546,7 @@ void frmCompress::RefreshOptions() {
 
 void frmCompress::placeCount() {
     // Right-aligned at the frame's inner right edge, as wide as its text.
-    const QRect place = twips(1095, 3240, 2535 - 1095 - 120, 255);
+    const QRect place = platform::TwipsRect(1095, 3240, 2535 - 1095 - 120, 255);
     const int width = std::max(place.width(), lblSelectedFiles->sizeHint().width());
     lblSelectedFiles->setGeometry(place.right() + 1 - width, place.top(), width, place.height());
 }

@@ -2,6 +2,7 @@
 
 #include "photos/GalleryIcons.h"
 #include "photos/WindowFont.h"
+#include "platform/Twips.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -13,14 +14,7 @@
 #include <QScreen>
 #include <qdrawutil.h>
 
-namespace {
-
-// Twips to pixels (15 twips to a pixel).
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-} // namespace
+namespace {} // namespace
 
 frmSelectImageType::frmSelectImageType(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -29,31 +23,31 @@ frmSelectImageType::frmSelectImageType(QWidget* owner)
 
     // The upper part of the window, on which the options and their pictures lie.
     auto* frame = new QWidget(this);
-    frame->setGeometry(twips(0, 0, 5130, 2970));
+    frame->setGeometry(platform::TwipsRect(0, 0, 5130, 2970));
 
     Label3 = new QLabel(QStringLiteral("Please select your Photo Display"), frame);
-    Label3->setGeometry(twips(480, 120, 4575, 375));
+    Label3->setGeometry(platform::TwipsRect(480, 120, 4575, 375));
 
     optImageType[1] = new QRadioButton(
         QStringLiteral("Full 360° Virtual Tour / Partial 360° Virtual Tour"), frame);
-    optImageType[1]->setGeometry(twips(960, 720, 3855, 255));
+    optImageType[1]->setGeometry(platform::TwipsRect(960, 720, 3855, 255));
     Image2 = new QLabel(frame);
     Image2->setPixmap(TourIcon(32, GalleryColour::Blue));
-    Image2->setGeometry(twips(360, 600, 480, 480));
+    Image2->setGeometry(platform::TwipsRect(360, 600, 480, 480));
     Label2 = new QLabel(QStringLiteral("This allows you to very simply join a number of photos "
                                        "together, creating your Virtual Tour."),
                         frame);
-    Label2->setGeometry(twips(1080, 1080, 3735, 615));
+    Label2->setGeometry(platform::TwipsRect(1080, 1080, 3735, 615));
 
     optImageType[0] = new QRadioButton(QStringLiteral("Zoom Photo Gallery"), frame);
-    optImageType[0]->setGeometry(twips(960, 1800, 2295, 255));
+    optImageType[0]->setGeometry(platform::TwipsRect(960, 1800, 2295, 255));
     Image1 = new QLabel(frame);
     Image1->setPixmap(ZoomGalleryIcon(32));
-    Image1->setGeometry(twips(360, 1680, 480, 480));
+    Image1->setGeometry(platform::TwipsRect(360, 1680, 480, 480));
     Label1 = new QLabel(QStringLiteral("This allows you to select any number of photos and make a "
                                        "zoomable photo gallery."),
                         frame);
-    Label1->setGeometry(twips(1080, 2160, 3255, 615));
+    Label1->setGeometry(platform::TwipsRect(1080, 2160, 3255, 615));
     for (QLabel* label : {Label1, Label2}) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -65,13 +59,13 @@ frmSelectImageType::frmSelectImageType(QWidget* owner)
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
     // A sunken line across the window, 3000 twips from its top.
-    Line1->setGeometry(twips(0, 2970, 5160, 60));
+    Line1->setGeometry(platform::TwipsRect(0, 2970, 5160, 60));
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setGeometry(twips(2760, 3120, 1095, 375));
+    cmdOK->setGeometry(platform::TwipsRect(2760, 3120, 1095, 375));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setGeometry(twips(3960, 3120, 1095, 375));
+    cmdCancel->setGeometry(platform::TwipsRect(3960, 3120, 1095, 375));
 
     optImageType[1]->setChecked(true);
     for (int index : {0, 1})
@@ -89,7 +83,7 @@ frmSelectImageType::frmSelectImageType(QWidget* owner)
     QFont heading(QStringLiteral("Verdana"), 12);
     heading.setBold(true);
     Label3->setFont(heading);
-    setFixedSize(5130 / 15, 3570 / 15);
+    setFixedSize(platform::Pixels(5130), platform::Pixels(3570));
 }
 
 int frmSelectImageType::GalleryType() {

@@ -6,6 +6,7 @@
 #include "platform/HttpRequest.h"
 #include "platform/Services.h"
 #include "platform/TempFiles.h"
+#include "platform/Twips.h"
 #include "platform/UpdateSignature.h"
 #include "publish/DownloadProgress.h"
 #include "publish/PublishHost.h"
@@ -28,11 +29,6 @@
 
 namespace {
 
-// Twips to pixels (15 twips to a pixel).
-constexpr int px(int twips) {
-    return twips / 15;
-}
-
 // The version page is text of a few lines; anything longer is no version page.
 constexpr qint64 VersionPageLimit = 64 * 1024;
 constexpr int TransferTimeOutSeconds = 3600;
@@ -51,10 +47,11 @@ QString serverAddress() {
 
 QFrame* makePage(QWidget* parent, const QString& first, const QString& second) {
     auto* page = new QFrame(parent);
-    page->setGeometry(0, 0, px(4695), px(1095));
+    page->setGeometry(0, 0, platform::Pixels(4695), platform::Pixels(1095));
     if (!first.isEmpty()) {
         auto* layout = new QVBoxLayout(page);
-        layout->setContentsMargins(px(120), px(120), px(120), 0);
+        layout->setContentsMargins(platform::Pixels(120), platform::Pixels(120),
+                                   platform::Pixels(120), 0);
         for (const QString& text : {first, second}) {
             auto* label = new QLabel(text, page);
             label->setTextFormat(Qt::PlainText);
@@ -98,30 +95,34 @@ frmUpdate::frmUpdate(platform::Services& services, PublishHost& host, std::funct
 
     dlProgress = new DownloadProgress(step[2]);
     dlProgress->setObjectName(QStringLiteral("dlProgress"));
-    dlProgress->setGeometry(px(360), px(90), px(3975), px(555));
+    dlProgress->setGeometry(platform::Pixels(360), platform::Pixels(90), platform::Pixels(3975),
+                            platform::Pixels(555));
     dlMessage = new QLabel(QStringLiteral("."), step[2]);
     dlMessage->setObjectName(QStringLiteral("dlMessage"));
     // The server's message is shown as it stands, never as markup, on up to two lines.
     dlMessage->setTextFormat(Qt::PlainText);
     dlMessage->setWordWrap(true);
     dlMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    dlMessage->setGeometry(px(360), px(660), px(3975), px(435));
+    dlMessage->setGeometry(platform::Pixels(360), platform::Pixels(660), platform::Pixels(3975),
+                           platform::Pixels(435));
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(0, px(1200), px(4800), 2);
+    line->setGeometry(0, platform::Pixels(1200), platform::Pixels(4800), 2);
 
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setGeometry(px(2400), px(1320), px(1095), px(375));
+    cmdCancel->setGeometry(platform::Pixels(2400), platform::Pixels(1320), platform::Pixels(1095),
+                           platform::Pixels(375));
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmUpdate::cmdCancel_Click);
     cmdNext = new QPushButton(QStringLiteral("&Next >"), this);
-    cmdNext->setGeometry(px(3600), px(1320), px(1095), px(375));
+    cmdNext->setGeometry(platform::Pixels(3600), platform::Pixels(1320), platform::Pixels(1095),
+                         platform::Pixels(375));
     cmdNext->setDefault(true);
     connect(cmdNext, &QPushButton::clicked, this, &frmUpdate::cmdNext_Click);
 
-    setFixedSize(px(4800), px(1770));
+    setFixedSize(platform::Pixels(4800), platform::Pixels(1770));
     showPage(0);
 }
 

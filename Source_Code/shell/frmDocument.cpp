@@ -10,6 +10,7 @@
 #include "platform/ImgX.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
+#include "platform/Twips.h"
 #include "shell/DocumentLayout.h"
 #include "shell/DocumentTree.h"
 #include "shell/EcwViewControl.h"
@@ -41,9 +42,8 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // The margin m: 8 pixels.
-constexpr int kMargin = 8 * kTwipsPerPixel;
+constexpr int kMargin = 8 * platform::TwipsPerPixel;
 
 // The model's indexed lists, as the window uses them: index 0 reads the count; a location or
 // gallery index that names no element is an error of the calling command.
@@ -142,8 +142,8 @@ frmDocument::frmDocument(frmMain& main, ShellContext& context)
 
     QMdiSubWindow* sub = main_.AddChild(this);
     // The smallest window the layout allows: 5000 x 2400 twips.
-    sub->setMinimumSize(DocumentLayout::MinWidth / kTwipsPerPixel + 1,
-                        DocumentLayout::MinHeight / kTwipsPerPixel);
+    sub->setMinimumSize(DocumentLayout::MinWidth / platform::TwipsPerPixel + 1,
+                        DocumentLayout::MinHeight / platform::TwipsPerPixel);
 }
 
 frmDocument::~frmDocument() = default;
@@ -323,8 +323,7 @@ void frmDocument::Layout() {
     const QWidget* frame = parentWidget() ? parentWidget() : this;
     if (frame->isMinimized())
         return;
-    const auto px = [](int twips) { return twips / kTwipsPerPixel; };
-    const int width = frame->width() * kTwipsPerPixel;
+    const int width = frame->width() * platform::TwipsPerPixel;
     int outerHeight = frame->height();
     // The layout's heights count a caption and a frame around the window. A maximized window
     // shows neither, so they are added back; else a band of their height stays empty below.
@@ -335,30 +334,34 @@ void frmDocument::Layout() {
             sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &caption, sub) +
             2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
     }
-    const int height = outerHeight * kTwipsPerPixel;
+    const int height = outerHeight * platform::TwipsPerPixel;
     const int scrollHeight = ctlScroll->sizeHint().height();
     // The hint wraps to the width of the picture box, which does not depend on its height. In a
     // narrow window it would take many lines: it gets the whole lines that fit in half of the
     // room it shares with the picture box, and the rest is cut, so that the gallery stays in view.
     const DocumentLayout bare = DocumentLayout::Compute(width, height, kMargin, 0, 0);
     const int line = lblHint->fontMetrics().lineSpacing();
-    const int hintHeight = std::min(std::max(lblHint->heightForWidth(px(bare.picECWWidth)), line),
-                                    std::max(px(bare.picECWHeight) / 2 / line * line, line));
-    const DocumentLayout l = DocumentLayout::Compute(
-        width, height, kMargin, hintHeight * kTwipsPerPixel, scrollHeight * kTwipsPerPixel);
-    treeGallery_->resize(treeGallery_->width(), px(l.treeHeight));
+    const int hintHeight =
+        std::min(std::max(lblHint->heightForWidth(platform::Pixels(bare.picECWWidth)), line),
+                 std::max(platform::Pixels(bare.picECWHeight) / 2 / line * line, line));
+    const DocumentLayout l =
+        DocumentLayout::Compute(width, height, kMargin, hintHeight * platform::TwipsPerPixel,
+                                scrollHeight * platform::TwipsPerPixel);
+    treeGallery_->resize(treeGallery_->width(), platform::Pixels(l.treeHeight));
 
-    pnlECW->resize(px(l.pnlECWWidth), px(l.pnlECWHeight));
-    picECW->resize(px(l.picECWWidth), px(l.picECWHeight));
-    lblHint->setGeometry(8, px(l.lblHintTop), px(l.picECWWidth), hintHeight);
+    pnlECW->resize(platform::Pixels(l.pnlECWWidth), platform::Pixels(l.pnlECWHeight));
+    picECW->resize(platform::Pixels(l.picECWWidth), platform::Pixels(l.picECWHeight));
+    lblHint->setGeometry(8, platform::Pixels(l.lblHintTop), platform::Pixels(l.picECWWidth),
+                         hintHeight);
     if (QWidget* view = ctlECW_->widget())
         view->resize(picECW->size());
     ctlECW_->SetExtentsAll();
 
-    pnl360->resize(px(l.pnl360Width), px(l.pnl360Height));
-    pic360->resize(px(l.pic360Width), px(l.pic360Height));
-    ctlScroll->setGeometry(8, px(l.ctlScrollTop), px(l.ctlScrollWidth), scrollHeight);
-    lbl360->move(8, px(l.lbl360Top));
+    pnl360->resize(platform::Pixels(l.pnl360Width), platform::Pixels(l.pnl360Height));
+    pic360->resize(platform::Pixels(l.pic360Width), platform::Pixels(l.pic360Height));
+    ctlScroll->setGeometry(8, platform::Pixels(l.ctlScrollTop), platform::Pixels(l.ctlScrollWidth),
+                           scrollHeight);
+    lbl360->move(8, platform::Pixels(l.lbl360Top));
     ctlScroll->setVisible(ctl360->width() > pic360->width());
 }
 
