@@ -10,14 +10,9 @@
 void modCommon_ShowError(platform::Prompts& prompts, const QString& trace,
                          const std::exception& error) noexcept {
     try {
-        QString source;
-        QString description;
-        if (const auto* e = dynamic_cast<const platform::Error*>(&error)) {
-            source = e->source();
-            description = e->description();
-        } else {
-            description = QString::fromLocal8Bit(error.what());
-        }
+        const auto* e = dynamic_cast<const platform::Error*>(&error);
+        const QString source = e ? e->source() : QString();
+        const QString description = platform::Description(error);
         const QString crlf = QStringLiteral("\r\n");
         platform::Message m;
         m.title = App_Title;
