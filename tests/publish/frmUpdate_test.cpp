@@ -69,7 +69,9 @@ protected:
         const QString path = dir.filePath("installer.exe");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("#!/bin/sh\npwd > '" + QFile::encodeName(marker) + "'\nexit 0\n");
+        // The marker appears whole (renamed into place), so a test that sees it can read it.
+        const QByteArray m = QFile::encodeName(marker);
+        f.write("#!/bin/sh\npwd > '" + m + ".part' && mv '" + m + ".part' '" + m + "'\nexit 0\n");
         f.close();
         QByteArray bytes = testsupport::readFile(path);
         if (!key.isEmpty())
