@@ -346,7 +346,7 @@ TEST_F(Update, AFailedTransferIsADownloadErrorAndNextTriesAgain) {
         freshServer();
         serveUpgrade("1.2.0", c.installer, c.data);
         window->cmdNext->click();
-        // The Part's text, and the transfer's own reason on the line below.
+        // The window's own text, and the transfer's reason on the line below.
         const QStringList box = env.prompts.messages().value(0).split("\r\n");
         ASSERT_EQ(box.size(), 2) << shown();
         EXPECT_EQ(box[0], DownloadError);
