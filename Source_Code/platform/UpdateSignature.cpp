@@ -46,7 +46,7 @@ QByteArray hashOf(QFile& file, qint64 length) {
     crypto_hash_sha512_init(&state);
     if (!file.seek(0))
         return {};
-    QByteArray chunk(1 << 20, '\0');
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
     while (length > 0) {
         const qint64 got = file.read(chunk.data(), std::min<qint64>(length, chunk.size()));
         if (got <= 0)
