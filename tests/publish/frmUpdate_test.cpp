@@ -387,7 +387,7 @@ TEST_F(Update, AnInstallerOverTheCapIsAFailedDownload) {
     serveUpgrade("1.2.0", Reply::huge(1024 * 1024), Reply::text(dataOf("1.2.0")));
     window->cmdNext->click();
     EXPECT_EQ(env.prompts.messages().value(0).split("\r\n").value(0), DownloadError);
-    EXPECT_TRUE(shown().find("larger than 65536 bytes") != std::string::npos) << shown();
+    EXPECT_TRUE(shown().find("larger than 64 KB") != std::string::npos) << shown();
     EXPECT_TRUE(server->requests(Data).empty());
     // Nothing of it stays in the update folder.
     EXPECT_EQ(QDir(window->UpdateFolder()).entryList(QDir::Files | QDir::Hidden),
