@@ -62,10 +62,17 @@ struct TourFixture {
         gallery.Degrees(360);
     }
 
-    void addPhoto(const QImage& picture) {
+    // A JPEG photo, or a BMP one when every pixel must arrive as it was made.
+    void addPhoto(const QImage& picture, bool lossless = false) {
         const int n = gallery.Image(0).count() + 1;
-        const QString path =
-            testsupport::writeJpeg(env.path(QStringLiteral("photo%1.jpg").arg(n)), picture, 95);
+        QString path;
+        if (lossless) {
+            path = env.path(QStringLiteral("photo%1.bmp").arg(n));
+            EXPECT_TRUE(picture.save(path, "BMP"));
+        } else {
+            path =
+                testsupport::writeJpeg(env.path(QStringLiteral("photo%1.jpg").arg(n)), picture, 95);
+        }
         gallery.Image(n)->Filename(path);
         gallery.NewImage();
     }

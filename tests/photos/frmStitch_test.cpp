@@ -1,18 +1,22 @@
 #include "frmStitchFixtures.h"
 #include "photos/frmStitchArtwork.h"
+#include "photos/frmStitchDrag.h"
 #include "photos/frmStitchImaging.h"
+#include "platform/Error.h"
 #include "platform/TempFiles.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace stitchtest;
@@ -59,12 +63,25 @@ TEST_F(Stitch, TheStripStandsEdgeToEdgeInGalleryOrder) {
     addPhotos(3);
     const auto w = open();
     EXPECT_EQ(w->windowTitle(), "Join Photos together");
-    EXPECT_EQ(w->height(), 427);
     EXPECT_EQ(w->width(), qRound(QGuiApplication::primaryScreen()->geometry().width() * 0.9));
+    // From top to bottom: the tool bar's band, the frame, the scroll bar and the status bar,
+    // each bar as high as the style makes it, the frame as high as the photos and a margin.
+    const QWidget* coolBar = w->ctlToolbar()->parentWidget();
+    const QRect frame = w->picBackground()->geometry();
+    EXPECT_EQ(coolBar->y(), 0);
+    EXPECT_EQ(coolBar->height(), coolBar->sizeHint().height());
+    EXPECT_EQ(frame.y(), coolBar->height());
+    EXPECT_EQ(frame.height(), 360 + 2 * StitchLayout::kFrameMargin);
+    EXPECT_EQ(w->ctlScroll()->y(), frame.bottom() + 1);
+    EXPECT_EQ(w->ctlScroll()->height(), w->ctlScroll()->sizeHint().height());
+    EXPECT_EQ(w->StatusBar()->y(), w->ctlScroll()->geometry().bottom() + 1);
+    EXPECT_EQ(w->StatusBar()->height(), w->StatusBar()->sizeHint().height());
+    EXPECT_EQ(w->height(), w->StatusBar()->geometry().bottom() + 1);
+    EXPECT_EQ(w->minimumHeight(), w->maximumHeight());
     // Three photos and the wrap box, photo 1 again.
     ASSERT_EQ(w->BoxCount(), 4);
-    // Centred in the frame, rounding down; above the frame's top when the frame is lower.
-    const int top = int(std::floor((w->picBackground()->height() - 360) / 2.0));
+    // Centred in the frame, wholly inside it.
+    const int top = StitchLayout::kFrameMargin;
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(w->ctlImage(k)->geometry(), QRect(480 * k, top, 480, 360));
@@ -74,7 +91,7 @@ TEST_F(Stitch, TheStripStandsEdgeToEdgeInGalleryOrder) {
     EXPECT_EQ(w->picBackground()->width(), 1920);
     EXPECT_TRUE(w->ctlScroll()->isVisible());
     EXPECT_EQ(w->SelectedIndex(), 0);
-    EXPECT_EQ(w->CachedNeighbour(), -1);
+    EXPECT_EQ(w->Drag().CachedNeighbour(), -1);
     // The progress window counted every box.
     using Kind = testsupport::RecordingProgress::Kind;
     EXPECT_EQ(env.progress.messages(),
@@ -86,6 +103,79 @@ TEST_F(Stitch, TheStripStandsEdgeToEdgeInGalleryOrder) {
     const auto partial = open(false);
     EXPECT_EQ(partial->BoxCount(), 3);
     EXPECT_EQ(partial->picBackground()->width(), 1440);
+}
+
+TEST_F(Stitch, TheFrameShowsTheTallestPhotoWhole) {
+    // A portrait photo among landscape ones, and a strip of low photos.
+    addPhoto(tourPhoto(40));
+    addPhoto(tourPhoto(100, 360, 480));
+    addPhoto(tourPhoto(160, 480, 270));
+    const auto w = open(false);
+    const int frameHeight = w->picBackground()->height();
+    EXPECT_EQ(frameHeight, 480 + 2 * StitchLayout::kFrameMargin);
+    for (int k = 0; k < w->BoxCount(); ++k) {
+        SCOPED_TRACE(k);
+        const QRect r = w->ctlImage(k)->geometry();
+        EXPECT_EQ(r.top(), (frameHeight - r.height()) / 2);
+        EXPECT_GE(r.top(), 0);
+        EXPECT_LT(r.bottom(), frameHeight);
+    }
+    EXPECT_EQ(w->ctlScroll()->y(), w->picBackground()->geometry().bottom() + 1);
+}
+
+// Row y of a row-coded picture: red steps by 3 from row to row, green counts the red's wraps.
+QRgb rowCode(int y, int blue) {
+    return qRgb((3 * y) & 0xFF, 40 + (3 * y >> 8) * 50, blue);
+}
+
+// A panorama 360 high whose rows are coded, so a row lost or shifted shows; blue grows along
+// the panorama, so its slices differ.
+QImage rowCodedPanorama(int width) {
+    QImage img(width, 360, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            img.setPixel(x, y, rowCode(y, x * 255 / width));
+    return img;
+}
+
+// The pixel carries row y's code, but for the rounding of a blend (a neighbouring row's code
+// lies 3 levels away).
+bool hasRowCode(QRgb pixel, int y) {
+    const QRgb code = rowCode(y, 0);
+    return std::abs(qRed(pixel) - qRed(code)) <= 1 && std::abs(qGreen(pixel) - qGreen(code)) <= 1;
+}
+
+TEST_F(Stitch, ATourOfPhotosDraggedOnlySidewaysKeepsEveryRow) {
+    // Five slices of one panorama, each overlapping the next by 160 columns; photo 1 again at
+    // the end closes the circle.
+    const int overlap = 160, step = 480 - overlap;
+    const QImage panorama = rowCodedPanorama(step * 4 + 480);
+    for (int k = 0; k < 5; ++k)
+        addPhoto(panorama.copy(step * k, 0, 480, 360), true);
+    const auto w = open();
+    for (int k = 1; k < w->BoxCount(); ++k) {
+        QWidget* box = w->ctlImage(k);
+        QTest::mousePress(box, Qt::LeftButton, {}, {240, 180});
+        QTest::mouseMove(box, {240 - overlap, 180});
+        QTest::mouseRelease(box, Qt::LeftButton, {}, {240, 180});
+    }
+    for (int k = 0; k < w->BoxCount(); ++k) {
+        SCOPED_TRACE(k);
+        const QRect r = w->ctlImage(k)->geometry();
+        EXPECT_EQ(r.x(), step * k);
+        EXPECT_GE(r.top(), 0);
+        EXPECT_LT(r.bottom(), w->picBackground()->height());
+    }
+
+    w->ToolButton(1)->trigger();
+    ASSERT_FALSE(gallery.Source().isEmpty()) << lastMessage().toStdString();
+    const QImage tour = testsupport::readTour(gallery.Source(), kPhrase);
+    ASSERT_EQ(tour.size(), QSize(5 * step, 360));
+    int wrong = 0;
+    for (int y = 0; y < tour.height(); ++y)
+        for (int x = 0; x < tour.width(); ++x)
+            wrong += !hasRowCode(tour.pixel(x, y), y);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Stitch, ToolBarButtons) {
@@ -136,9 +226,9 @@ TEST_F(Stitch, ADragMovesTheBoxAndThoseToItsRight) {
     EXPECT_EQ(w->ctlImage(1)->geometry(), before[1]);
     EXPECT_EQ(w->ctlImage(2)->geometry(), before[2].translated(-100, 10));
     EXPECT_EQ(w->ctlImage(3)->geometry(), before[3].translated(-100, 10));
-    EXPECT_FALSE(w->MouseIsDown());
-    EXPECT_FALSE(w->OverlapDrawn());
-    EXPECT_EQ(w->CachedNeighbour(), 1);
+    EXPECT_FALSE(w->Drag().MouseIsDown());
+    EXPECT_FALSE(w->Drag().OverlapDrawn());
+    EXPECT_EQ(w->Drag().CachedNeighbour(), 1);
     // The dragged box lies over its neighbour.
     EXPECT_EQ(w->picBackground()->childAt(before[2].x() - 80, before[2].center().y()),
               w->ctlImage(2));
@@ -177,7 +267,7 @@ TEST_F(Stitch, TheReleasedBoxCarriesTheNeighboursStripBlendedByTheMask) {
     QTest::mouseMove(&box, {200, 180});
     // Shown while dragging, kept in the box only at the release.
     EXPECT_TRUE(box.HasDrawing());
-    EXPECT_TRUE(w->OverlapDrawn());
+    EXPECT_TRUE(w->Drag().OverlapDrawn());
     EXPECT_EQ(rgb(box.Picture()), original(3));
     QTest::mouseRelease(&box, Qt::LeftButton, {}, {300, 180});
     ASSERT_EQ(box.geometry().x(), 760); // 200 over box 1
@@ -217,6 +307,37 @@ TEST_F(Stitch, ADrawingNeverOutlivesItsPress) {
     EXPECT_EQ(rgb(w->ctlImage(1)->Picture()), original(2));
 }
 
+TEST_F(Stitch, ABlendThatCanNoLongerBeDrawnIsNotKept) {
+    // Box 2 first overlaps box 1 by 100 (a blend is drawn), then, in the same press, goes on to
+    // where no strip can be drawn.
+    const struct {
+        const char* what;
+        QPoint then; // the pointer's further move
+    } cases[] = {
+        {"past the neighbour's left edge", {-420, 0}},
+        {"wholly below the neighbour", {0, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TourFixture f;
+        f.addPhotos(3);
+        const auto w = f.open();
+        frmStitchBox& box = *w->ctlImage(2);
+        QTest::mousePress(&box, Qt::LeftButton, {}, {300, 180});
+        QTest::mouseMove(&box, {200, 180});
+        ASSERT_NE(rgb(box.grab().toImage()).pixel(50, 180), f.original(3).pixel(50, 180));
+        // Positions are within the box, which has followed the pointer.
+        QTest::mouseMove(&box, QPoint(300, 180) + c.then);
+        const QRect neighbour = w->ctlImage(1)->geometry();
+        ASSERT_TRUE(box.x() < neighbour.x() || box.y() > neighbour.bottom());
+        // What the box shows is what it keeps: its plain photo.
+        EXPECT_EQ(rgb(box.grab().toImage()).pixel(50, 180), f.original(3).pixel(50, 180));
+        QTest::mouseRelease(&box, Qt::LeftButton, {}, {300, 180});
+        EXPECT_EQ(rgb(box.Picture()), f.original(3));
+        EXPECT_EQ(entry(*w, 2), f.original(3));
+    }
+}
+
 TEST_F(Stitch, CommandsActOnTheSelectedBoxAndBox0BeforeAnyPress) {
     addPhotos(2);
     const auto w = open();
@@ -233,9 +354,9 @@ TEST_F(Stitch, CommandsActOnTheSelectedBoxAndBox0BeforeAnyPress) {
 
     // A drag copies the neighbour; every command makes the next drag copy it afresh.
     drag(*w, 1, {240, 180}, {200, 180});
-    ASSERT_EQ(w->CachedNeighbour(), 0);
+    ASSERT_EQ(w->Drag().CachedNeighbour(), 0);
     w->ToolButton(6)->trigger();
-    EXPECT_EQ(w->CachedNeighbour(), -1);
+    EXPECT_EQ(w->Drag().CachedNeighbour(), -1);
     EXPECT_EQ(entry(*w, 1), rgb(w->ctlImage(1)->Picture())); // the blend is gone
     EXPECT_EQ(entry(*w, 0), brighter);
 }
@@ -369,6 +490,42 @@ TEST_F(Stitch, PreviewThenFinishWritesWhatFinishAloneWrites) {
     EXPECT_EQ(testsupport::readTour(gallery.Source(), kPhrase), expected);
 }
 
+TEST_F(Stitch, AfterAPreviewTheStatusBarSaysWhatItSaidBefore) {
+    enum class Path { Shown, DemoFails, NoTour };
+    const struct {
+        const char* what;
+        Path path;
+    } cases[] = {
+        {"the demo shown and closed", Path::Shown},
+        {"the demo window failing", Path::DemoFails},
+        {"a tour that cannot be composed", Path::NoTour},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TourFixture f;
+        f.addPhotos(2);
+        const auto w = f.open();
+        if (c.path == Path::NoTour)
+            drag(*w, 1, {240, 180}, {240, 180 + 400});
+        auto* text = w->StatusBar()->findChild<QLabel*>();
+        ASSERT_NE(text, nullptr);
+        text->setText(QStringLiteral("Box 2 lined up."));
+        QString during;
+        f.previewer.during = [&] {
+            during = w->StatusText();
+            if (c.path == Path::DemoFails)
+                throw platform::Error(QStringLiteral("frmHelp"),
+                                      QStringLiteral("The demo page cannot be shown."));
+        };
+        w->ToolButton(14)->trigger();
+        EXPECT_EQ(during, c.path == Path::NoTour ? "" : "Launching Demo Tour...");
+        EXPECT_EQ(w->StatusText(), "Box 2 lined up.");
+        EXPECT_TRUE(w->ctlToolbar()->isEnabled());
+        const QString shown = f.env.prompts.messages().value(0);
+        EXPECT_EQ(shown.contains("Stitch: make360"), c.path != Path::Shown) << shown.toStdString();
+    }
+}
+
 TEST_F(Stitch, PreviewWithoutADemoWindowShowsItsMessage) {
     addPhotos(1);
     gallery.InComplete(false);
@@ -452,17 +609,20 @@ TEST_F(Stitch, TheMarkerBlinksOnTheSelectedBox) {
     QTRY_VERIFY(first.DrawingColour() != colour);
     EXPECT_TRUE(colour == QColor(Qt::white) || colour == QColor(Qt::red));
 
-    // The corners are those of the part of the photo that the frame shows.
-    ASSERT_LT(first.y(), 0);
     const QImage shown = first.grab().toImage();
-    EXPECT_EQ(shown.pixelColor(1, -first.y() + 5), first.DrawingColour());
-    EXPECT_EQ(shown.pixelColor(478, -first.y() + w->picBackground()->height() - 5),
-              first.DrawingColour());
+    EXPECT_EQ(shown.pixelColor(1, 5), first.DrawingColour());
+    EXPECT_EQ(shown.pixelColor(478, 354), first.DrawingColour());
 
-    drag(*w, 1, {240, 180}, {240, 180});
+    // A photo dragged up past the frame's top: the corners are those of the part that the frame
+    // shows.
+    frmStitchBox& second = *w->ctlImage(1);
+    drag(*w, 1, {240, 180}, {240, 140});
     EXPECT_FALSE(first.MarkerShown());
-    QTRY_VERIFY(w->ctlImage(1)->MarkerShown());
+    QTRY_VERIFY(second.MarkerShown());
     EXPECT_FALSE(first.MarkerShown());
+    ASSERT_LT(second.y(), 0);
+    const QImage cut = second.grab().toImage();
+    EXPECT_EQ(cut.pixelColor(1, -second.y() + 5), second.DrawingColour());
 }
 
 TEST_F(Stitch, TheScrollBarMovesTheStrip) {
