@@ -84,10 +84,11 @@ frmStitch::frmStitch(platform::Services& services, PhotosHost& host, TourPreview
     ctlToolbar_ = new QToolBar(CoolBar1_);
     band->addWidget(ctlToolbar_);
     buildToolbar();
-    CoolBar1_->setAutoFillBackground(true);
-    QPalette bar = CoolBar1_->palette();
+    // The bars keep the platform's colour, so that they stand apart from the white frame.
+    QPalette bar = palette();
     bar.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Window));
     CoolBar1_->setPalette(bar);
+    CoolBar1_->setAutoFillBackground(true);
 
     picBackground_ = new QWidget(this);
     picBackground_->setAccessibleName(windowTitle());
@@ -102,6 +103,8 @@ frmStitch::frmStitch(platform::Services& services, PhotosHost& host, TourPreview
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
+    status->setPalette(bar);
+    status->setAutoFillBackground(true);
     statusText_ = new QLabel(status);
     status->addWidget(statusText_, 1);
     StatusBar_ = status;
