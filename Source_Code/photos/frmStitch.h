@@ -83,8 +83,6 @@ public:
     QScrollBar* ctlScroll() const { return ctlScroll_; }
     QToolBar* ctlToolbar() const { return ctlToolbar_; }
     QWidget* StatusBar() const { return StatusBar_; }
-    // The bars' heights as the running style sizes them.
-    StitchLayout::Bars Bars() const;
     // Tool-bar button `index` (1 to 15, separators included); null for any other index.
     QAction* ToolButton(int index) const;
     QString StatusText() const;
@@ -101,6 +99,8 @@ private:
     void MouseUp(int index, Qt::MouseButton button, QPoint pos) override;
 
     void buildToolbar();
+    // The bars' heights as the running style sizes them.
+    StitchLayout::Bars Bars() const;
     void Form_Resize();
     void Form_Unload();
     void PlaceImage(int k);

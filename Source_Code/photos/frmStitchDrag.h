@@ -51,10 +51,8 @@ public:
     void ForgetNeighbour() { CachedNeighbour_ = -1; }
 
     bool MouseIsDown() const { return MouseIsDown_; }
-    bool Busy() const { return Busy_; }
     // A drawing was made during this press and is not yet kept in the box.
     bool OverlapDrawn() const { return OverlapDrawn_; }
-    bool Overlapping() const { return overlap_.overlapping; }
     // The box whose list entry the neighbour copy holds; -1 for none.
     int CachedNeighbour() const { return CachedNeighbour_; }
 
@@ -69,6 +67,8 @@ private:
     // Where the press was made within its box; none after a refused press.
     std::optional<QPoint> PressPosition_;
     bool MouseIsDown_ = false;
+    // An overlap drawing is running: a move that arrives meanwhile (through the imaging
+    // object's progress events) moves the boxes but draws nothing.
     bool Busy_ = false;
     bool OverlapDrawn_ = false;
     int CachedNeighbour_ = -1;

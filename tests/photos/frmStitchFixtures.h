@@ -6,10 +6,13 @@
 #include "model/modRegistry.h"
 #include "photos/PhotoWindows.h"
 #include "photos/frmStitch.h"
+#include "photos/frmStitchImaging.h"
 #include "platform/ImgX.h"
+#include "platform/TempFiles.h"
 #include "support/Photos.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTest>
 #include <algorithm>
@@ -118,5 +121,40 @@ inline void drag(frmStitch& window, int k, QPoint from, QPoint to,
     }
     QTest::mouseRelease(box, button, {}, to - (box->pos() - boxStart));
 }
+
+// The joiner's tests: a tour gallery and its window, with ways to read what the window holds.
+class Stitch : public ::testing::Test, protected TourFixture {
+protected:
+    // The panorama that the window's boxes make as they stand.
+    QImage composed(frmStitch& w) {
+        std::vector<StitchImaging::BoxPicture> boxes;
+        for (int k = 0; k < w.BoxCount(); ++k) {
+            const QRect r = w.ctlImage(k)->geometry();
+            boxes.push_back({{r.x(), r.y(), r.width(), r.height()}, w.ctlImage(k)->Picture()});
+        }
+        platform::ImgX mask;
+        mask.LoadPicture(StitchImaging::BlendMask());
+        return rgb(
+            StitchImaging::ComposePanorama(boxes, !gallery.InComplete(), mask, [](const QString&) {
+            })->Picture());
+    }
+    static QImage entry(frmStitch& w, int k) {
+        platform::ImgX copy;
+        // The list is the window's own; read entry k without disturbing which one is current.
+        const platform::ImgX& list = w.ImageList();
+        const int current = list.ListCurrent();
+        const_cast<platform::ImgX&>(list).ListItem(k);
+        copy.Copy(list);
+        const_cast<platform::ImgX&>(list).ListItem(current);
+        return rgb(copy.Picture());
+    }
+    // The tour files in the program's temporary folder.
+    static QStringList tourFiles() {
+        return QDir(platform::TempFiles::folder()).entryList({QStringLiteral("*.360")});
+    }
+    QString lastMessage() const {
+        return env.prompts.messages().isEmpty() ? QString() : env.prompts.messages().last();
+    }
+};
 
 } // namespace stitchtest
