@@ -214,15 +214,13 @@ TEST_F(WizardRoad, FromTheAddressToAnUploadedProjectThatOpensAgain) {
     ASSERT_TRUE(QFileInfo::exists(tourFile()));
     EXPECT_FALSE(QFileInfo::exists(builtZoom));
     EXPECT_FALSE(QFileInfo::exists(builtTour));
-    // One turn of the circle, as high as the part of the photos the strip shows (rows above
-    // its top edge are cut); it starts with the first photo up to where the dragged second one
-    // covers it.
+    // One turn of the circle, as high as the photos, which the strip showed whole; it starts
+    // with the first photo up to where the dragged second one covers it.
     const QImage panorama = testsupport::readTour(tourFile(), kTourPhrase);
-    const int cut = std::max(0, -joined.firstTop);
-    EXPECT_EQ(panorama.size(), QSize(joined.wrapLeft, joined.firstPhoto.height() - cut));
+    EXPECT_GE(joined.firstTop, 0);
+    EXPECT_EQ(panorama.size(), QSize(joined.wrapLeft, joined.firstPhoto.height()));
     const QRect start(0, 0, 480 - 120, panorama.height());
-    EXPECT_LT(testsupport::meanDifference(panorama.copy(start),
-                                          joined.firstPhoto.copy(start.translated(0, cut))),
+    EXPECT_LT(testsupport::meanDifference(panorama.copy(start), joined.firstPhoto.copy(start)),
               0.5);
 
     // The upload: the log-in with the manifest, both galleries, the notify.
