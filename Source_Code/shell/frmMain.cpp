@@ -326,8 +326,14 @@ bool frmMain::SaveAs(ChildWindow* child) {
         ctlDialog.ShowSave();
         if (ctlDialog.FileName.isEmpty())
             return false;
+        // The chosen name holds only if the project is written there; otherwise the project
+        // keeps its own file, and a project never saved asks for a name again at the next Save.
+        const QString earlier = c.Filename();
         c.Filename(ctlDialog.FileName);
-        return Save(&c);
+        if (Save(&c))
+            return true;
+        c.Filename(earlier);
+        return false;
     } catch (const std::exception& e) {
         context_.prompts.message(
             {QStringLiteral("ERROR: frmMain.SaveAs\nDetails: ") + platform::Description(e),

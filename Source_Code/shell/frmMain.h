@@ -44,6 +44,8 @@ public:
     // folder, the user's documents folder).
     QString ProjectDialogFolder(const ChildWindow* project) const;
     // Saves the project of `child` (the active child when null) under a name the user picks.
+    // When that save fails, the project keeps the file name it had (none for a project never
+    // saved), so that the next Save does not go back to a file that was never written.
     bool SaveAs(ChildWindow* child = nullptr);
     // Saves the project of `child` (the active child when null): Save As when it has no file
     // name yet, else SaveToFile, then ShowFirst in every case.

@@ -319,6 +319,8 @@ void frmWizard::ShowState(int state) {
         if (CreateAndSave()) {
             main_.setEnabled(true);
             unload();
+        } else {
+            comeToFront();
         }
         break;
     default:
@@ -381,6 +383,15 @@ bool frmWizard::CreateAndSave() {
         modCommon_ShowError(context_.prompts, QStringLiteral("Document: CreateAndSave"), e);
         return false;
     }
+}
+
+void frmWizard::comeToFront() {
+    // Disabling the main window for the build took the focus from the wizard, and the dialog
+    // and boxes of the step took the activation from the main window. When it gets that back,
+    // the main window gives the focus to its focus widget or, with none, to its first child
+    // that takes one, which would bring a project window to the front over the wizard.
+    main_.mdiArea().setActiveSubWindow(frame_);
+    cmdNext->setFocus();
 }
 
 void frmWizard::unload() {

@@ -71,8 +71,9 @@ public:
     void Start();
 
     // Shows a state: 2 address page, 3 gallery page, 4 finish page, 5 closes the window (main
-    // window enabled), 6 runs the finish step and closes the window when it succeeds; any
-    // other state changes nothing. A step that fails is skipped and the next one runs.
+    // window enabled), 6 runs the finish step and closes the window when it succeeds, else
+    // brings the wizard to the front on its finish page; any other state changes nothing. A
+    // step that fails is skipped and the next one runs.
     void ShowState(int state) override;
 
     // The state machine with the wizard's fields (project, state, location and gallery).
@@ -126,6 +127,9 @@ private:
     void ShowGalleryList();
     // Empties the gallery list's rows from `first` on: icons hidden, labels cleared.
     void clearRows(int first);
+    // Makes the wizard the child in front again, Finish holding the focus: after a finish step
+    // that did not finish, the user is back on the finish page, ready for another Finish.
+    void comeToFront();
     // Closes the window from inside (states 5 and 6).
     void unload();
 

@@ -11,6 +11,7 @@
 #include "support/Files.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -364,9 +365,14 @@ TEST_F(Wizard, OnlyAPathHoldingDotOvoInItsOwnCaseIsSaved) {
     EXPECT_TRUE(main.isEnabled());
 }
 
-TEST_F(Wizard, AFailedSaveKeepsTheWizardWithItsProject) {
+TEST_F(Wizard, AFailedSaveLeavesTheWizardInFrontOnItsFinishPage) {
+    // As at start-up: an empty project window that can take the focus, then the wizard.
+    main.ClickToolbar(1);
+    env.made.first()->setFocusPolicy(Qt::StrongFocus);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     frmWizard& w = atFinishPage();
-    // A folder that cannot be made: its parent is a file.
+    const QPointer<frmWizard> alive(&w);
+    // A folder that cannot be written, whoever runs the test: its parent is a file.
     QFile blocker(env.base.path("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -375,17 +381,38 @@ TEST_F(Wizard, AFailedSaveKeepsTheWizardWithItsProject) {
 
     ASSERT_FALSE(env.prompts.messages().isEmpty());
     EXPECT_TRUE(env.prompts.messages().last().startsWith("ERROR: clsWizard.Save"));
-    EXPECT_TRUE(env.made.isEmpty());
+    EXPECT_EQ(env.made.size(), 1) << "no project window opened for the file";
     EXPECT_EQ(w.WizardState(), WizardFSM::FinishStep);
     EXPECT_TRUE(shown(w.frmFinish));
+    EXPECT_EQ(w.cmdNext->text(), "&Finish");
     EXPECT_EQ(env.context.wizardWindow, &w);
     EXPECT_EQ(w.Wizard().Location(1)->gallery(1)->Name(), "Lounge");
+    EXPECT_EQ(w.Wizard().Filename(), "") << "the wizard's project took no name";
     EXPECT_TRUE(main.isEnabled());
 
-    // The next try, in a folder that exists, goes through.
-    env.prompts.reply(env.base.path("project.ovo"));
-    w.cmdNext->click();
-    EXPECT_EQ(env.made.size(), 1);
+    // The error boxes took the activation; as the main window gets it back, the wizard must
+    // be the window in front, its Finish ready for Enter.
+    {
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    }
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(main.mdiArea().currentSubWindow(), w.frame());
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdNext);
+    EXPECT_FALSE(main.ToolButton(4)->isEnabled()) << "the wizard's tool-bar state 6";
+
+    // Finish again, into a folder that can be written: saved, opened, and the wizard is gone.
+    const QString good = env.base.path("project.ovo");
+    env.prompts.reply(good);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(testsupport::readFile(good).contains("<Gallery Title=\"Lounge\""));
+    ASSERT_EQ(env.made.size(), 2);
+    EXPECT_TRUE(env.log.contains("LoadFromFile " + good));
+    QTRY_VERIFY(alive.isNull());
+    EXPECT_FALSE(WizardRunning);
 }
 
 TEST_F(Wizard, KeysF1OpensTheHelpAndEnterPressesNext) {
