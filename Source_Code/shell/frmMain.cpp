@@ -10,6 +10,7 @@
 #include "platform/Prompts.h"
 #include "shell/ChildWindow.h"
 #include "shell/EcwViewControl.h"
+#include "shell/OptionsValues.h"
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
 #include "shell/ToolbarButtons.h"
@@ -263,9 +264,7 @@ void frmMain::Start(const QString& commandLine) {
         }
         if (!commandLine.isEmpty()) {
             modOvoCreator_OpenProject(*this, commandLine);
-        } else if (modRegistry_ReadValue(settings, modRegistry_PelorixKey,
-                                         QStringLiteral("ShowWizardAtStartup"))
-                       .toString() == QLatin1String("1")) {
+        } else if (OptionsValues::WizardAtStartup(settings)) {
             if (context_.subsystems.wizard)
                 context_.subsystems.wizard->Start(*this);
         } else {

@@ -35,8 +35,8 @@ public:
     void PlaceOnScreen();
     static inline const QString PlacementValue = QStringLiteral("WindowPlacement");
     // After the splash: makes sure the compressor is known, then opens the command line's
-    // project, the wizard (ShowWizardAtStartup 1) or a new project window. An empty
-    // commandLine means none was given.
+    // project, the wizard (OptionsValues::WizardAtStartup: ShowWizardAtStartup 1 or not stored,
+    // as on a first start) or a new project window. An empty commandLine means none was given.
     void Start(const QString& commandLine);
     // The folder that the project Open and Save As dialogs start in, for the project of
     // `project` (null for none): the user's folder for projects (the SaveDir setting) when set,
