@@ -37,6 +37,10 @@ public:
     static constexpr int kWidth = 504;
     static constexpr int kHeight = 327;
     static constexpr int kRows = 7;
+    // The gallery list's rows: the first one's top when the address takes one or two lines,
+    // and each row's height.
+    static constexpr int kFirstRowTop = 48;
+    static constexpr int kRowHeight = 32;
 
     // Builds the window in the main window's document area, hidden, and runs its Load event
     // (the Wizard menu item and tool-bar button 2 disabled, then the Activate steps).
@@ -125,6 +129,10 @@ private:
     // Feeds a button's action to the machine and keeps the state it returns.
     void click(int action);
     void ShowGalleryList();
+    // The location's address over the list, wrapped to its width, the rows below it.
+    void showAddress(const QString& address);
+    // The rows from `top` down, kRowHeight apart.
+    void placeRows(int top);
     // Empties the gallery list's rows from `first` on: icons hidden, labels cleared.
     void clearRows(int first);
     // Makes the wizard the child in front again, Finish holding the focus: after a finish step

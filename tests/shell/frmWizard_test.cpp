@@ -208,6 +208,47 @@ TEST_F(Wizard, SixGalleriesLeaveTheSeventhRowEmpty) {
     EXPECT_FALSE(shown(w.icon360[6]) || shown(w.iconGallery[6]));
 }
 
+TEST_F(Wizard, TheListShowsALongAddressWholeAboveAllSixGalleries) {
+    const QString address = QStringLiteral("14 Harbour View Road, Kirribilli Point NSW 2061");
+    frmWizard& w = start();
+    w.txtAreaTitle_->setText(address);
+    w.cmdNext->click();
+    const QString longName = QStringLiteral("Master Bedroom with Walk-in Robe and Ensuite");
+    for (int g = 1; g <= 5; ++g)
+        fill(w, g == 2 ? longName : QStringLiteral("Room %1").arg(g), g % 2, Answer::Yes);
+    w.txtImageTitle_->setText(QStringLiteral("Room 6"));
+    chooser.replies.push_back({true, 1, 2});
+    w.cmdNext->click();
+    ASSERT_EQ(w.WizardState(), WizardFSM::FinishPage);
+
+    // The whole address, over lines that each fit the label, with no tip needed.
+    QLabel& label = *w.lblLocation;
+    EXPECT_GT(label.text().count('\n'), 0);
+    EXPECT_EQ(label.text().replace('\n', ' '), address);
+    EXPECT_EQ(label.toolTip(), "");
+    for (const QString& line : label.text().split('\n'))
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(line), label.width());
+    EXPECT_GE(label.height(), label.fontMetrics().lineSpacing() * (label.text().count('\n') + 1));
+
+    // The rows below it, the sixth still on the panel; a name too long for its row is cut and
+    // kept whole in its tip.
+    EXPECT_GE(w.iconGallery[0]->y(), label.geometry().bottom());
+    EXPECT_LE(w.lblGallery[5]->geometry().bottom(), w.imgLeft[1]->geometry().bottom());
+    EXPECT_EQ(w.lblGallery[1]->toolTip(), longName);
+    EXPECT_EQ(w.lblGallery[0]->text(), "Room 1");
+    EXPECT_EQ(w.lblGallery[0]->toolTip(), "");
+
+    // Back to a one-line address: the list returns to its place.
+    // From the finish page through the six galleries' pages.
+    for (int page = 0; page < 7; ++page)
+        w.cmdPrevious->click();
+    ASSERT_EQ(w.WizardState(), WizardFSM::AddressPage);
+    w.txtAreaTitle_->setText(QStringLiteral("12 Smith St"));
+    w.cmdNext->click();
+    EXPECT_EQ(w.lblLocation->text(), "12 Smith St");
+    EXPECT_EQ(w.iconGallery[0]->y(), frmWizard::kFirstRowTop);
+}
+
 TEST_F(Wizard, SetMenuSetsTheFileMenuOnlyForZero) {
     frmWizard& w = start();
     const QList<QAction*> items = {main.mnuNew,    main.mnuOpen,   main.mnuWizard,  main.mnuSave,
