@@ -12,6 +12,7 @@
 #include "photos/PictureButton.h"
 #include "photos/frmCompress.h"
 #include "platform/EcwView.h"
+#include "platform/TempFiles.h"
 #include "shell/DocumentTree.h"
 #include "shell/EcwViewControl.h"
 #include "shell/frmDocument.h"
@@ -248,7 +249,7 @@ TEST_F(WizardRoad, FromTheAddressToAnUploadedProjectThatOpensAgain) {
     EXPECT_EQ(zoom.field("UploadID"), "2041");
     EXPECT_EQ(zoom.field("Name"), "Front");
     EXPECT_EQ(zoom.field("Type"), "0");
-    EXPECT_EQ(zoom.fileName, zoomFile());
+    EXPECT_EQ(zoom.fileName, QFileInfo(zoomFile()).fileName()) << "the file's own name only";
     EXPECT_EQ(zoom.fileBytes, testsupport::readFile(zoomFile()));
 
     // The tour goes as its panorama encoded as a JPEG, every byte inverted.
@@ -256,7 +257,8 @@ TEST_F(WizardRoad, FromTheAddressToAnUploadedProjectThatOpensAgain) {
     EXPECT_EQ(tour.field("Name"), "Lounge");
     EXPECT_EQ(tour.field("Type"), "1");
     EXPECT_TRUE(tour.fileName.endsWith(".dat")) << tour.fileName.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(tour.fileName));
+    EXPECT_TRUE(QDir(platform::TempFiles::folder()).entryList({"*.dat"}, QDir::Files).isEmpty())
+        << "the inverted tour file is gone";
     const QImage sent = QImage::fromData(inverted(tour.fileBytes), "JPEG");
     ASSERT_EQ(sent.size(), panorama.size());
     EXPECT_LT(testsupport::meanDifference(sent, panorama), 4.0);
