@@ -194,6 +194,20 @@ QString clsWizard::DefaultFilename() {
 }
 
 bool clsWizard::Save(const QString& theFilename) {
+    // The project takes the new name only once its file is written there: a name that points
+    // at a file never written would send the next Save back to the place that failed.
+    struct KeepNameUnlessSaved {
+        clsWizard& project;
+        const QString directory = project.Directory_;
+        const QString filename = project.Filename_;
+        bool saved = false;
+        ~KeepNameUnlessSaved() {
+            if (!saved) {
+                project.Directory_ = directory;
+                project.Filename_ = filename;
+            }
+        }
+    } name{*this};
     cutPath(theFilename);
     for (int i = 1; i <= Locations_.Count(); ++i)
         Locations_.element(i)->SaveFiles(Directory_);
@@ -226,6 +240,7 @@ bool clsWizard::Save(const QString& theFilename) {
         showError(QStringLiteral("Save"), e.description());
         return false;
     }
+    name.saved = true;
     return true;
 }
 

@@ -57,8 +57,8 @@ public:
 
     // Cuts theFilename into Directory and Filename, moves every output file into the project
     // folder (SaveFiles of every location) and writes the project file there, replacing the old
-    // one only once the new one is complete. False after the error box (the old file is then
-    // intact; moved files stay moved).
+    // one only once the new one is complete. False after the error box: the old file is then
+    // intact, the project keeps its earlier Directory and Filename, and moved files stay moved.
     bool Save(const QString& theFilename);
     // Reads the project file into this project and finds the output files in its folder.
     // A file that is missing, unreadable, larger than 64 MB or not XML, or whose root has no
