@@ -5,6 +5,7 @@
 #include "model/modRegistry.h"
 #include "model/wizStrings.h"
 #include "photos/ChooserArt.h"
+#include "photos/CutTextToolTip.h"
 #include "photos/Drives.h"
 #include "photos/FolderFiles.h"
 #include "photos/FolderList.h"
@@ -13,18 +14,19 @@
 #include "photos/PictureButton.h"
 #include "photos/PreviewCache.h"
 #include "photos/PreviewPlacement.h"
+#include "photos/PreviewProblem.h"
 #include "photos/RightCheckBox.h"
 #include "photos/UpDown.h"
 #include "photos/WindowFont.h"
 #include "photos/frmSelectImageType.h"
 #include "platform/ButtonPictures.h"
+#include "platform/Error.h"
 #include "platform/ImgX.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -33,10 +35,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -70,7 +72,18 @@ QTreeWidget* photoList(const QRect& place, QWidget* parent) {
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setIconSize(QSize(16, 16));
     list->header()->setSectionsClickable(false);
+    list->setItemDelegate(new CutTextToolTip(list));
     return list;
+}
+
+// A line of text over the middle of `area`, wrapped, for what `area` would show if it could.
+QLabel* problemLine(QWidget* area) {
+    auto* line = new QLabel(area);
+    line->setWordWrap(true);
+    line->setAlignment(Qt::AlignCenter);
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->hide();
+    return line;
 }
 
 // The folder the chooser opens first.
@@ -99,6 +112,10 @@ frmCompress::frmCompress(platform::Services& services, PhotosHost& host, QWidget
     buildControls();
     buildOptions();
     previews_ = std::make_unique<PreviewCache>(picPreview->size());
+    connect(previews_.get(), &PreviewCache::Ready, this,
+            [this](const QString& path, const QImage& picture) { showPreview(path, picture); });
+    connect(previews_.get(), &PreviewCache::Failed, this,
+            [this](const QString&, const QString& problem) { showPreviewProblem(problem); });
     SetWindowFont(*this, small);
     QFont bold = small;
     bold.setBold(true);
@@ -125,8 +142,13 @@ void frmCompress::buildControls() {
     drv->setGeometry(platform::TwipsRect(120, 720, 2295, 315));
     const QString home = QDir::cleanPath(QDir::homePath());
     const QStringList drives = UserDrives();
-    for (const QString& drive : drives)
+    // A long drive name is cut in the box (its drop-down list is as wide as the longest): the
+    // tool tips give it whole.
+    connect(drv, &QComboBox::currentTextChanged, drv, &QWidget::setToolTip);
+    for (const QString& drive : drives) {
         drv->addItem(drive == home ? HomeIcon(16) : DriveIcon(16), drive);
+        drv->setItemData(drv->count() - 1, drive, Qt::ToolTipRole);
+    }
     drv->setAccessibleName(Label1->text());
     dlb = new FolderList(frmSourceImages);
     dlb->setGeometry(platform::TwipsRect(120, 1080, 2295, 2115));
@@ -140,6 +162,9 @@ void frmCompress::buildControls() {
     lstAvailableFiles = photoList(platform::TwipsRect(120, 1080, 2175, 2250), frmCheckImages);
     lstAvailableFiles->setToolTip(QStringLiteral("Click the Photos you want to preview"));
     lstAvailableFiles->setAccessibleName(frmCheckImages->title());
+    lblFolderProblem = problemLine(lstAvailableFiles->viewport());
+    auto* overList = new QVBoxLayout(lstAvailableFiles->viewport());
+    overList->addWidget(lblFolderProblem);
 
     cmdAdd = new PictureButton(QStringLiteral("Select photos for your tour or gallery"),
                                AddPicture(18), this);
@@ -181,6 +206,8 @@ void frmCompress::buildControls() {
     imgPreview->setScaledContents(true);
     imgPreview->setToolTip(QStringLiteral("This is what your Photo looks like"));
     imgPreview->setGeometry(0, 0, 0, 0);
+    lblPreviewProblem = problemLine(picPreview);
+    lblPreviewProblem->setGeometry(picPreview->rect().adjusted(12, 0, -12, 0));
     lblPreviewLoading = new QLabel(picPreview);
     lblPreviewLoading->setGeometry(platform::TwipsRect(0, 0, 2175, 255));
     QPalette red = lblPreviewLoading->palette();
@@ -356,7 +383,14 @@ void frmCompress::drv_Change() {
 
 void frmCompress::dlb_Change() {
     lstAvailableFiles->clear();
-    const QStringList names = AvailableNames(GetFolderFiles(dlb->Path()));
+    QStringList names;
+    try {
+        names = AvailableNames(GetFolderFiles(dlb->Path()));
+        showFolderProblem(QString());
+    } catch (const std::exception& e) {
+        showFolderProblem(QStringLiteral("This folder cannot be read: ") +
+                          platform::Description(e));
+    }
     QList<QTreeWidgetItem*> entries;
     entries.reserve(names.size());
     for (const QString& name : names)
@@ -370,43 +404,48 @@ void frmCompress::dlb_Change() {
 }
 
 void frmCompress::ShowPreview(const QString& path, const QStringList& next) {
+    if (previewHidden_) {
+        lblPreviewLoading->clear();
+        return;
+    }
+    if (path == previewFile_) {
+        // A click back to the photo shown while another one loads keeps it.
+        previews_->withdraw();
+        lblPreviewLoading->clear();
+        return;
+    }
+    lblPreviewLoading->setText(QStringLiteral("Loading Preview..."));
+    lblPreviewProblem->clear();
+    lblPreviewProblem->hide();
+    previews_->request(path, next);
+}
+
+void frmCompress::showPreview(const QString& path, const QImage& picture) {
     try {
-        if (previewHidden_) {
-            lblPreviewLoading->clear();
-            return;
-        }
-        // Counted also when the photo is shown already: a click back to it while another photo
-        // loads must keep it, not let the other one replace it.
-        const int request = ++previewRequests_;
-        if (path == previewFile_) {
-            lblPreviewLoading->clear();
-            return;
-        }
-        lblPreviewLoading->setText(QStringLiteral("Loading Preview..."));
-        const QPointer<frmCompress> alive(this);
-        QCoreApplication::processEvents();
-        // A click handled meanwhile asked for a photo of its own: that one is shown instead.
-        if (!alive || request != previewRequests_)
-            return;
-        const QSize box = picPreview->size();
-        // Decodes ahead that are no longer wanted stop first, so that they take no time from
-        // this photo; the photos after it are decoded ahead once it is shown.
-        previews_->retain(QStringList{path} + next);
-        if (const std::optional<QImage> ahead = previews_->take(path)) {
-            preview_->LoadPicture(*ahead);
-        } else {
-            // Asked before decoding, so that a large photo is decoded at a reduced scale.
-            const int width = PreviewWidth(platform::ImgX::ImageSize(path), box.width());
-            preview_->LoadFile(path, width);
-        }
-        previews_->prefetch(next);
+        preview_->LoadPicture(picture);
         previewFile_ = path;
         imgPreview->setPixmap(preview_->Pixmap());
-        imgPreview->setGeometry(PreviewRect(QSize(preview_->Width(), preview_->Height()), box));
+        imgPreview->setGeometry(
+            PreviewRect(QSize(preview_->Width(), preview_->Height()), picPreview->size()));
         lblPreviewLoading->clear();
-    } catch (const std::exception&) {
-        lblPreviewLoading->clear();
+    } catch (const std::exception& e) {
+        showPreviewProblem(PreviewProblem(e));
     }
+}
+
+void frmCompress::showPreviewProblem(const QString& problem) {
+    // The box says why instead of showing a photo: the one shown before is not this one.
+    previewFile_.clear();
+    imgPreview->clear();
+    imgPreview->setGeometry(0, 0, 0, 0);
+    lblPreviewProblem->setText(problem);
+    lblPreviewProblem->setVisible(!previewHidden_);
+    lblPreviewLoading->clear();
+}
+
+void frmCompress::showFolderProblem(const QString& problem) {
+    lblFolderProblem->setText(problem);
+    lblFolderProblem->setVisible(!problem.isEmpty());
 }
 
 QString frmCompress::pathOf(QTreeWidget* list, QTreeWidgetItem* item) const {
@@ -466,6 +505,7 @@ void frmCompress::RemovePhoto(bool takeFocus) {
 void frmCompress::chkHidePreview_Click() {
     previewHidden_ = chkHidePreview->isChecked();
     imgPreview->setVisible(!previewHidden_);
+    lblPreviewProblem->setVisible(!previewHidden_ && !lblPreviewProblem->text().isEmpty());
     try {
         modRegistry_WriteValue(services_.settings, modRegistry_PelorixKey,
                                QStringLiteral("HidePreview"), previewHidden_ ? 1 : 0, 4);

@@ -9,23 +9,31 @@
 #include "photos/frmCompress.h"
 #include "photos/frmSelectImageType.h"
 #include "platform/ImgX.h"
+#include "support/DamagedJpegs.h"
 #include "support/ModalDriver.h"
+#include "support/Permissions.h"
 #include "support/Photos.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +82,29 @@ void click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
+// Waits until the preview box shows the photo clicked last, or why it cannot.
+void waitForPreview(frmCompress& w) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.lblPreviewLoading->text().isEmpty(); }, 10000))
+        << "the preview was never shown";
+}
+
+void preview(frmCompress& w, QTreeWidget* list, const QString& text) {
+    click(list, text);
+    waitForPreview(w);
+}
+
+// The tool tip shown when the pointer rests over the entry.
+QString toolTipOver(QTreeWidget* list, const QString& text) {
+    QToolTip::hideText();
+    QTreeWidgetItem* item = find(list, text);
+    if (!item)
+        return "(no entry " + text + ")";
+    const QPoint at = centre(list, item);
+    QHelpEvent rest(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &rest);
+    return QToolTip::text();
+}
+
 QString current(const QTreeWidget* list) {
     const QTreeWidgetItem* item = list->currentItem();
     return item && item->isSelected() ? item->text(0) : QString();
@@ -112,8 +143,12 @@ protected:
             click(w.cmdOK);
         });
     }
+    // The window is active before the step acts on it: focus is given only in an active window.
     void inChooser(std::function<void(frmCompress&)> step) {
-        modal.next<frmCompress>(std::move(step));
+        modal.next<frmCompress>([step = std::move(step)](frmCompress& w) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+            step(w);
+        });
     }
     // Selects the photo `times` times by double-clicks.
     static void add(frmCompress& w, const QString& name, int times = 1) {
@@ -396,45 +431,38 @@ TEST_F(Chooser, PreviewSizesAndTheHiddenPreview) {
         } rows[] = {{"wide.jpg", {0, 0, 320, 240}},
                     {"tall.jpg", {40, -40, 240, 320}},
                     {"small.jpg", {10, -80, 300, 400}}};
+        QString before;
         for (const auto& r : rows) {
-            QString duringLoad;
-            QTimer::singleShot(0, &w, [&] { duringLoad = w.lblPreviewLoading->text(); });
+            // The click only asks: the photo is decoded on a worker thread and shown later.
             click(w.lstAvailableFiles, r.name);
-            EXPECT_EQ(w.PreviewFile(), folder + "/" + r.name);
+            EXPECT_EQ(w.lblPreviewLoading->text(), "Loading Preview...");
+            EXPECT_EQ(w.PreviewFile(), before);
+            waitForPreview(w);
+            EXPECT_EQ(w.PreviewFile(), before = folder + "/" + r.name);
             EXPECT_EQ(w.imgPreview->geometry(), r.shown) << r.name;
             EXPECT_EQ(w.imgPreview->pixmap().size(), r.shown.size()) << r.name;
-            EXPECT_EQ(duringLoad, "Loading Preview...");
-            EXPECT_EQ(w.lblPreviewLoading->text(), "");
         }
         // The photo shown is not loaded again, even when the file has changed meanwhile.
         testsupport::writePhoto(folder, "small.jpg", 640, 480);
         click(w.lstAvailableFiles, "small.jpg");
+        EXPECT_EQ(w.lblPreviewLoading->text(), "");
         EXPECT_EQ(w.imgPreview->geometry(), QRect(10, -80, 300, 400));
 
         // A selected entry previews its own path.
         add(w, "wide.jpg");
-        click(w.lstSelectedFiles, "wide.jpg");
+        preview(w, w.lstSelectedFiles, "wide.jpg");
         EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg");
 
         click(w.chkHidePreview);
         EXPECT_FALSE(w.imgPreview->isVisible());
         EXPECT_EQ(setting("HidePreview").toInt(), 1);
         click(w.lstAvailableFiles, "tall.jpg");
-        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg") << "hidden: nothing loads";
+        EXPECT_EQ(w.lblPreviewLoading->text(), "") << "hidden: nothing loads";
+        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg");
         click(w.chkHidePreview);
         EXPECT_TRUE(w.imgPreview->isVisible());
         EXPECT_EQ(w.imgPreview->geometry(), QRect(0, 0, 320, 240));
         EXPECT_EQ(setting("HidePreview").toInt(), 0);
-
-        // A file that is no picture: the label is cleared and the last photo stays.
-        QFile broken(folder + "/broken.jpg");
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("not a photo");
-        broken.close();
-        doubleClick(w.dlb, QFileInfo(folder).fileName()); // opening it again lists it
-        click(w.lstAvailableFiles, "broken.jpg");
-        EXPECT_EQ(w.lblPreviewLoading->text(), "");
-        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg");
         click(w.cmdCancel);
     });
     EXPECT_FALSE(chooser.makeGallery(gallery));
@@ -453,18 +481,97 @@ TEST_F(Chooser, APreviewStillLoadingGivesWayToTheClickAfterIt) {
         } rows[] = {{"c.jpg", {48, 64}}, {"tall.jpg", {240, 320}}};
         for (const auto& r : rows) {
             SCOPED_TRACE(r.name.toStdString());
-            click(w.lstAvailableFiles, "c.jpg");
+            preview(w, w.lstAvailableFiles, "c.jpg");
             ASSERT_EQ(w.PreviewFile(), folder + "/c.jpg");
-            QTimer::singleShot(0, &w, [&] { click(w.lstAvailableFiles, r.name); });
             click(w.lstAvailableFiles, "wide.jpg");
+            preview(w, w.lstAvailableFiles, r.name);
             EXPECT_EQ(current(w.lstAvailableFiles), r.name);
             EXPECT_EQ(w.PreviewFile(), folder + "/" + r.name);
             EXPECT_EQ(w.imgPreview->pixmap().size(), r.shown);
-            EXPECT_EQ(w.lblPreviewLoading->text(), "");
         }
         click(w.cmdCancel);
     });
     EXPECT_FALSE(chooser.makeGallery(gallery));
+}
+
+TEST_F(Chooser, APhotoThatCannotBeShownSaysWhyInThePreviewBox) {
+    const QString ends = "This photo is damaged: its data ends early";
+    const QString cannot = "This photo cannot be read: ";
+    const std::map<std::string, QString> lines = {
+        {"half-with-end-marker", ends},
+        {"more-rows-than-data", ends},
+        {"truncated-cmyk", ends},
+        {"truncated-progressive", ends},
+        {"restarts-out-of-step", "This photo is damaged: part of its data is garbled"},
+        {"many-scans", "This photo is damaged: it has more than 100 scans"}};
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        QString line;
+    };
+    std::vector<Case> cases;
+    for (const testsupport::DamagedJpeg& d : testsupport::damagedJpegs()) {
+        const auto line = lines.find(d.name);
+        if (line == lines.end())
+            ADD_FAILURE() << "no line given for " << d.name;
+        else
+            cases.push_back({QString::fromLatin1(d.name) + ".jpg", d.bytes, line->second});
+    }
+    testsupport::writePhoto(folder, "ok.jpg", 64, 48);
+    // A progressive file whose header claims 16000 x 16000 pixels in full colour: its
+    // coefficients alone would take 1.5 GB.
+    QByteArray huge =
+        testsupport::withDeclaredSize(testsupport::progressiveJpeg(4), {16000, 16000});
+    const qsizetype sof = huge.indexOf("\xFF\xC2");
+    for (int c = 0; c < 3; ++c)
+        huge[sof + 11 + 3 * c] = char(0x11);
+    cases.push_back(
+        {"text.jpg", "This is a text file, not a photo.\n", cannot + "it is not a JPEG file"});
+    cases.push_back({"empty.jpg", QByteArray(), cannot + "the file is empty"});
+    cases.push_back({"three-bytes.jpg", QByteArray("\xFF\xD8\xFF", 3),
+                     "This photo is damaged: its JPEG structure is broken"});
+    cases.push_back({"huge.jpg", huge, cannot + "it is too large (16000 x 16000 pixels)"});
+    for (const Case& c : cases) {
+        QFile file(folder + "/" + c.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+    }
+    // Files that no one can read: a link to nothing, a pipe.
+    QFile::link(folder + "/nothing.jpg", folder + "/gone.jpg");
+    cases.push_back({"gone.jpg", {}, cannot + "No such file or directory"});
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe.jpg").constData(), 0600), 0);
+    cases.push_back({"pipe.jpg", {}, cannot + "it is not a file"});
+    // Permissions do not bind root; the photos are decoded on threads of their own.
+    if (::geteuid() != 0) {
+        testsupport::writePhoto(folder, "locked.jpg", 64, 48);
+        QFile::setPermissions(folder + "/locked.jpg", QFile::Permissions());
+        cases.push_back({"locked.jpg", {}, cannot + "Permission denied"});
+    }
+
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        EXPECT_FALSE(w.lblPreviewProblem->isVisible());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString());
+            preview(w, w.lstAvailableFiles, "ok.jpg");
+            ASSERT_FALSE(w.imgPreview->pixmap().isNull());
+            preview(w, w.lstAvailableFiles, c.name);
+            EXPECT_TRUE(w.lblPreviewProblem->isVisible());
+            EXPECT_EQ(w.lblPreviewProblem->text(), c.line);
+            EXPECT_TRUE(w.imgPreview->pixmap().isNull()) << "the photo before is not this one";
+            EXPECT_TRUE(w.PreviewFile().isEmpty());
+        }
+        // Hidden with the preview, back with it; gone once a photo shows.
+        click(w.chkHidePreview);
+        EXPECT_FALSE(w.lblPreviewProblem->isVisible());
+        click(w.chkHidePreview);
+        EXPECT_TRUE(w.lblPreviewProblem->isVisible());
+        preview(w, w.lstAvailableFiles, "ok.jpg");
+        EXPECT_FALSE(w.lblPreviewProblem->isVisible());
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+    EXPECT_TRUE(env.prompts.shown().empty());
 }
 
 TEST_F(Chooser, TheStoredHidePreviewAndAFailedLoad) {
@@ -536,6 +643,58 @@ TEST_F(Chooser, FoldersAndDrives) {
     });
     EXPECT_FALSE(chooser.makeGallery(gallery));
     EXPECT_TRUE(env.prompts.shown().empty());
+}
+
+TEST_F(Chooser, AFolderThatCannotBeReadSaysWhyInThePhotoList) {
+    const QString locked = folder + "/locked";
+    QDir().mkpath(locked);
+    testsupport::writePhoto(locked, "inside.jpg", 20, 20);
+    QFile::setPermissions(locked, QFile::Permissions());
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        EXPECT_FALSE(w.lblFolderProblem->isVisible());
+        {
+            // As root, the folder is opened without root's power to read any folder.
+            const testsupport::PermissionsBite bite;
+            doubleClick(w.dlb, "locked");
+        }
+        EXPECT_EQ(w.dlb->Path(), locked) << "the user sees where they are";
+        EXPECT_TRUE(texts(w.lstAvailableFiles).isEmpty());
+        EXPECT_TRUE(w.lblFolderProblem->isVisible());
+        EXPECT_EQ(w.lblFolderProblem->text(), "This folder cannot be read: Permission denied");
+
+        doubleClick(w.dlb, QFileInfo(folder).fileName());
+        EXPECT_FALSE(w.lblFolderProblem->isVisible());
+        EXPECT_EQ(texts(w.lstAvailableFiles), (QStringList{"a.JPG", "c.jpg"}));
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+    EXPECT_TRUE(env.prompts.shown().empty());
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(Chooser, NamesCutShortShowWholeInTheirToolTips) {
+    const QString longName = "Front garden from the road in the early morning light.jpg";
+    testsupport::writePhoto(folder, longName, 20, 20);
+    const QString longDrive = "/media/agent/Photos of the Harbour View Road listings";
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        add(w, longName);
+        add(w, "a.JPG");
+        // A name shown whole leaves the list's own tool tip.
+        for (QTreeWidget* list : {w.lstAvailableFiles, w.lstSelectedFiles}) {
+            SCOPED_TRACE(list->toolTip().toStdString());
+            EXPECT_EQ(toolTipOver(list, longName), longName);
+            EXPECT_EQ(toolTipOver(list, "a.JPG"), list->toolTip());
+        }
+
+        EXPECT_EQ(w.drv->toolTip(), w.drv->currentText());
+        w.drv->addItem(longDrive);
+        w.drv->setCurrentIndex(w.drv->count() - 1);
+        EXPECT_EQ(w.drv->toolTip(), longDrive);
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
 }
 
 } // namespace
