@@ -369,8 +369,7 @@ bool runEncode(EncodeState& st) {
 } // namespace
 
 bool isJpeg(const QByteArray& head) {
-    return head.size() >= 3 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8 &&
-           uchar(head[2]) == 0xFF;
+    return head.size() >= 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8;
 }
 
 QSize sizeForWidth(QSize full, int width) {

@@ -28,7 +28,9 @@ constexpr int kMaxScans = 100;
 // then throws). Must not throw.
 using RowProgress = std::function<bool(int percent)>;
 
-// True when `head` (the first bytes of a file) starts like a JPEG file.
+// True when `head` (the first bytes of a file) starts like a JPEG file: with the start-of-image
+// marker, as libjpeg and Qt's reader take it (both skip stray bytes after it), so that no JPEG
+// reaches Qt's reader, which has none of this decoder's limits.
 bool isJpeg(const QByteArray& head);
 
 // The result of decode.

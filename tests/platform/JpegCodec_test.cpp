@@ -1,9 +1,12 @@
+#include "platform/ImgX.h"
 #include "platform/JpegCodec.h"
 #include "platform/PictureError.h"
 #include "support/DamagedJpegs.h"
 #include "support/Photos.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +39,24 @@ TEST(JpegCodec, APhotoOfMoreScansThanTheCapIsDamagedOneOfAsManyDecodes) {
             EXPECT_EQ(e.source(), "ImgX");
             EXPECT_EQ(e.description(), "photo.jpg is damaged: it has more than 100 scans");
         }
+    }
+}
+
+TEST(JpegCodec, AManyScanPhotoWithStrayBytesAfterItsStartIsRefusedToo) {
+    // libjpeg and Qt's reader both skip the bytes; Qt's reader would decode every scan.
+    const QByteArray many = testsupport::progressiveJpeg(kMaxScans + 1);
+    const QByteArray stray = many.left(2) + QByteArray("\0\0", 2) + many.mid(2);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("stray.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(stray) == stray.size());
+    file.close();
+    platform::ImgX img;
+    try {
+        img.LoadFile(file.fileName(), 100);
+        ADD_FAILURE() << "decoded";
+    } catch (const platform::PictureError& e) {
+        EXPECT_EQ(e.problem(), platform::PictureProblem::TooManyScans)
+            << e.description().toStdString();
     }
 }
 
