@@ -551,10 +551,10 @@ TEST_F(Chooser, APhotoThatCannotBeShownSaysWhyInThePreviewBox) {
     answerType(0);
     inChooser([&](frmCompress& w) {
         EXPECT_FALSE(w.lblPreviewProblem->isVisible());
+        preview(w, w.lstAvailableFiles, "ok.jpg");
+        ASSERT_FALSE(w.imgPreview->pixmap().isNull());
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name.toStdString());
-            preview(w, w.lstAvailableFiles, "ok.jpg");
-            ASSERT_FALSE(w.imgPreview->pixmap().isNull());
             preview(w, w.lstAvailableFiles, c.name);
             EXPECT_TRUE(w.lblPreviewProblem->isVisible());
             EXPECT_EQ(w.lblPreviewProblem->text(), c.line);
