@@ -105,8 +105,11 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    // The controls at their places (frmCompress_Layout.cpp).
     void buildControls();
     void buildOptions();
+    // The option frame's drop-down boxes grown to their entries, once the window's font is set.
+    void placeDropDowns();
     void Form_Load();
     void drv_Change();
     void dlb_Change();
