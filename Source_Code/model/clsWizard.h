@@ -61,8 +61,10 @@ public:
     // intact; moved files stay moved).
     bool Save(const QString& theFilename);
     // Reads the project file into this project and finds the output files in its folder.
-    // A file that is missing, unreadable, larger than 64 MB or not XML, or whose root has no
-    // UpLoadID, shows the box and gives false, with the project unchanged.
+    // A file that is missing, unreadable, not XML, beyond the reader's bounds (see
+    // ProjectFileLimits.h: larger than 8 MB, more than 100 locations, 600 galleries or 15000
+    // photos, ...) or whose root has no UpLoadID, shows the box and gives false, with the
+    // project unchanged.
     bool Load(const QString& theFilename);
     // The project as XML text: the upload manifest when bShort (no Uploaded, no Image elements),
     // else the full content; the root carries UpLoadID only in both. A name that XML cannot
