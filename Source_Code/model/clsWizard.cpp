@@ -94,8 +94,16 @@ QString clsWizard::DefaultFilename() {
     return modOvoCreator_CleanName(Locations_.element(1)->Name());
 }
 
+void clsWizard::removeSaveLeftovers() {
+    platform::SafeFile::removeLeftovers(
+        Directory_, [this](const QString& target) { return target == Filename_; });
+    for (int i = 1; i <= Locations_.Count(); ++i)
+        Locations_.element(i)->RemoveSaveLeftovers(Directory_);
+}
+
 bool clsWizard::Save(const QString& theFilename) {
     cutPath(theFilename);
+    removeSaveLeftovers();
     for (int i = 1; i <= Locations_.Count(); ++i)
         Locations_.element(i)->SaveFiles(Directory_);
 
@@ -186,6 +194,7 @@ bool clsWizard::Load(const QString& theFilename) {
     cutPath(theFilename);
     for (int i = 1; i <= Locations_.Count(); ++i)
         Locations_.element(i)->LoadFiles(Directory_);
+    removeSaveLeftovers();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // the reader's box before any object is built; the largest project within them is read whole.
 #include "ModelFixture.h"
 #include "model/ProjectFileLimits.h"
+#include "support/QtPrinters.h"
 
 using modeltest::ModelTest;
 using namespace ProjectFileLimits;
@@ -75,10 +76,10 @@ TEST_F(ProjectFileBounds, RefusesMoreLocationsGalleriesOrPhotosThanAnyProjectHol
         project.UploadID(QStringLiteral("kept"));
         project.NewLocation();
         EXPECT_FALSE(project.Load(file));
-        EXPECT_EQ(prompts.messages().join(QLatin1Char('\n')).toStdString(),
-                  QStringLiteral("ERROR: clsWizard.Load\r\nDetails: %1 is not a project file: %2")
-                      .arg(file, c.detail)
-                      .toStdString());
+        EXPECT_EQ(prompts.messages(),
+                  QStringList(QStringLiteral(
+                                  "ERROR: clsWizard.Load\r\nDetails: %1 is not a project file: %2")
+                                  .arg(file, c.detail)));
         EXPECT_EQ(project.UploadID(), QStringLiteral("kept"));
         EXPECT_EQ(project.Location().count(), 1);
     }
