@@ -12,9 +12,9 @@
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
+#include "support/Files.h"
 #include "support/ModalDriver.h"
 #include "support/Photos.h"
-#include "support/Files.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -82,7 +82,6 @@ class Document : public ::testing::Test {
 protected:
     Document() {
         WizardRunning = false;
-        env.set(QStringLiteral("TourPassPhrase"), kTourPhrase);
         env.context.makeProjectWindow = [this](frmMain& m) -> ProjectWindow* {
             return new frmDocument(m, env.context);
         };
@@ -118,7 +117,8 @@ protected:
         return item ? item->data(0, DocumentTree::KeyRole).toString() : QString();
     }
 
-    ShellEnv env;
+    ShellEnv env{
+        testsupport::pelorixMachineLayer({{QStringLiteral("TourPassPhrase"), kTourPhrase}})};
     frmMain main{env.context};
     QList<FakeView*> views;
     SavedProject saved{env.base.path("p")};
