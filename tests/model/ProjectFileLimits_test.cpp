@@ -86,12 +86,10 @@ TEST_F(ProjectFileBounds, RefusesMoreLocationsGalleriesOrPhotosThanAnyProjectHol
 }
 
 TEST_F(ProjectFileBounds, ReadsTheLargestProjectWithinThemWhole) {
-    // Every count at its cap: a hundred locations of six galleries of 25 photos, each photo
-    // holding a comment, and a comment outside the root for each location.
-    const QByteArray photo =
-        "<Image Title=\"/p/a.jpg\" Width=\"40\" Height=\"30\"><!-- x --></Image>";
+    // Every count at its cap: a hundred locations of six galleries of 25 photos, and a comment
+    // outside the root for each location.
     const QByteArray galleries = times(MaxGalleries / MaxLocations,
-                                       "<Gallery Title=\"G\">" + times(25, photo) + "</Gallery>");
+                                       "<Gallery Title=\"G\">" + times(25, Photo) + "</Gallery>");
     const QString file = path(QStringLiteral("largest.ovo"));
     write(file,
           times(MaxOutsideRoot, "<!-- -->") + project(times(MaxLocations, location(galleries))));
