@@ -61,7 +61,7 @@ QString makeFolder() {
         // Another program's sweep may take the folder before its lock exists (it then makes the
         // lock itself, or the folder is gone), or while this one waits for the lock (the file
         // is then gone): a new folder is made.
-        const int lock = ::open(folder + '/' + LockName,
+        const int lock = ::open(QByteArray(folder + '/' + LockName).constData(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (lock < 0) {
             if (errno == EEXIST || errno == ENOENT)
