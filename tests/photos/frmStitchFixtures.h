@@ -3,7 +3,6 @@
 #include "FakePhotosHost.h"
 #include "model/clsWizGallery.h"
 #include "model/clsWizImage.h"
-#include "model/modRegistry.h"
 #include "photos/PhotoWindows.h"
 #include "photos/frmStitch.h"
 #include "photos/frmStitchImaging.h"
@@ -59,8 +58,6 @@ inline QImage rgb(const QImage& image) {
 // surroundings.
 struct TourFixture {
     TourFixture() {
-        modRegistry_WriteValue(env.settings, modRegistry_PelorixKey,
-                               QStringLiteral("TourPassPhrase"), kPhrase, 1);
         gallery.GalType(1);
         gallery.Degrees(360);
     }
@@ -97,7 +94,9 @@ struct TourFixture {
         return window;
     }
 
-    testsupport::TestEnv env;
+    // The tour pass phrase is the installation's.
+    testsupport::TestEnv env{
+        testsupport::pelorixMachineLayer({{QStringLiteral("TourPassPhrase"), kPhrase}})};
     FakePhotosHost host;
     FakePreviewer previewer;
     clsWizGallery gallery{env.services};

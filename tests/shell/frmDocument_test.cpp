@@ -83,7 +83,6 @@ class Document : public ::testing::Test {
 protected:
     Document() {
         WizardRunning = false;
-        env.set(QStringLiteral("TourPassPhrase"), kTourPhrase);
         env.context.makeProjectWindow = [this](frmMain& m) -> ProjectWindow* {
             return new frmDocument(m, env.context);
         };
@@ -119,7 +118,8 @@ protected:
         return item ? item->data(0, DocumentTree::KeyRole).toString() : QString();
     }
 
-    ShellEnv env;
+    ShellEnv env{
+        testsupport::pelorixMachineLayer({{QStringLiteral("TourPassPhrase"), kTourPhrase}})};
     frmMain main{env.context};
     QList<FakeView*> views;
     SavedProject saved{env.base.path("p")};
