@@ -87,7 +87,6 @@ class Panes : public ::testing::Test {
 protected:
     Panes() {
         WizardRunning = false;
-        env.set(QStringLiteral("TourPassPhrase"), kTourPhrase);
         env.context.makeProjectWindow = [this](frmMain& m) -> ProjectWindow* {
             return new frmDocument(m, env.context);
         };
@@ -115,7 +114,8 @@ protected:
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
     }
 
-    ShellEnv env;
+    ShellEnv env{
+        testsupport::pelorixMachineLayer({{QStringLiteral("TourPassPhrase"), kTourPhrase}})};
     frmMain main{env.context};
     Project project{env.base.path("p")};
 };
