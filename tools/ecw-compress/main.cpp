@@ -26,7 +26,6 @@ void build(const Options& options) {
     {
         Jp2TileWriter writer(output.file(), plan.width, plan.height, options.ratio,
                              QThread::idealThreadCount());
-        std::vector<std::uint8_t> planes(3 * Jp2TileWriter::tileSize * Jp2TileWriter::tileSize);
         const int size = Jp2TileWriter::tileSize;
         for (int row = 0; row < writer.tilesDown(); ++row) {
             // Decode the next row's pictures while this row is encoded.
@@ -34,8 +33,10 @@ void build(const Options& options) {
             pictures.prefetch((row + 1) * size, (row + 2) * size);
             for (int col = 0; col < writer.tilesAcross(); ++col) {
                 const int index = row * writer.tilesAcross() + col;
-                pictures.compose(writer.tile(index), planes.data());
-                writer.writeTile(index, planes.data());
+                const QRect tile = writer.tile(index);
+                std::vector<std::uint8_t> planes(3 * std::size_t(tile.width()) * tile.height());
+                pictures.compose(tile, planes.data());
+                writer.writeTile(index, std::move(planes));
             }
             pictures.release((row + 1) * size);
         }
