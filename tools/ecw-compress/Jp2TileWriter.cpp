@@ -4,7 +4,6 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -16,10 +15,11 @@ int resolutionsFor(int width, int height) {
     return levels;
 }
 
-int envOr(const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    return v ? std::atoi(v) : fallback;
-}
+// Tiles coded at once. Each tile's encoder runs its code-block coding on every thread, but its
+// rate allocation and packet writing on one: a second encoder fills the cores meanwhile. Each
+// holds about 25 MB (its tile as 32-bit samples, its code-blocks); a third would be a little
+// faster still but take the whole build past its memory goal.
+constexpr int tilesAtOnce = 2;
 
 } // namespace
 
@@ -31,9 +31,8 @@ Jp2TileWriter::Jp2TileWriter(platform::SafeFile& out, int width, int height, dou
     , across_((width + tileSize - 1) / tileSize)
     , down_((height + tileSize - 1) / tileSize)
     , coding_{resolutionsFor(width, height), ratio} {
-    const int inFlight = std::clamp(envOr("RC_INFLIGHT", 3), 1, std::max(1, threads));
-    threadsPerTile_ = std::max(1, envOr("RC_TPT", threads));
-    pool_.setMaxThreadCount(inFlight);
+    threadsPerTile_ = std::max(1, threads);
+    pool_.setMaxThreadCount(std::min(tilesAtOnce, threadsPerTile_));
 
     // A small blank tile coded with the same parameters gives the main header's segments (the
     // coding style and quantisation as OpenJPEG writes them) and their size.

@@ -17,7 +17,7 @@
 // Layout, chosen for a viewer that decodes only the region and resolution on screen with
 // OpenJPEG (opj_set_decode_area, opj_set_decoded_resolution_factor):
 // - tiles of 1024 x 1024 from the origin, so a region touches few tiles;
-// - enough resolution levels (at most 10) that the smallest has no side above 256 pixels, so
+// - enough resolution levels (at most 11) that the smallest has no side above 256 pixels, so
 //   the whole picture can be shown from one small level;
 // - RPCL progression with one tile-part per resolution, so the data of the low resolutions
 //   comes first in every tile;
