@@ -146,7 +146,7 @@ save_vips='
     vips jp2ksave "$dir/mosaic.v" "$dir/gallery.jp2" --Q "$vipsQ" --tile-width 1024 \
         --tile-height 1024'
 
-declare -A script
+declare -A script size quality
 order=()
 add() { order+=("$1"); script[$1]=$2; }
 
@@ -254,12 +254,29 @@ echo
 
 # Quality: each image against the reference mosaic, at (nearly) the same size.
 vips copy "$work/reference/mosaic.v" "$out/reference.ppm"
+psnr() {
+    ln -sf "$1" "$out/decode.jp2"
+    opj_decompress -i "$out/decode.jp2" -o "$out/decoded.ppm" >/dev/null 2>&1
+    "$im_compare" -metric PSNR "$out/reference.ppm" "$out/decoded.ppm" null: 2>&1 || true
+}
 echo "output size and PSNR against the reference (goal: ours not below libvips):"
-for f in ours/gallery.ecw ours/before.ecw im/gallery.jp2 vs/gallery.jp2 vp/gallery.jp2 fl/gallery.jp2; do
+for f in ours/gallery.ecw ours/before.ecw im/gallery.jp2 vs/gallery.jp2 fl/gallery.jp2; do
     [[ -f $out/$f ]] || continue
-    ln -sf "$out/$f" "$out/decode.jp2"
-    opj_decompress -i "$out/decode.jp2" -o "$out/decoded.ppm" >/dev/null
-    psnr=$("$im_compare" -metric PSNR "$out/reference.ppm" "$out/decoded.ppm" null: 2>&1 || true)
-    printf '  %-18s %9d bytes  %s dB\n' "$f" "$(stat -c %s "$out/$f")" "$psnr"
+    printf '  %-26s %9d bytes  %7.3f dB\n' "$f" "$(stat -c %s "$out/$f")" "$(psnr "$out/$f")"
 done
+# libvips' Q moves its size in large steps: its images at the two Q on either side of ours' size,
+# and its PSNR at ours' size between them (linear in the logarithm of the size).
+if [[ -f $out/vp/mosaic.v && -f $out/ours/gallery.ecw ]]; then
+    for q in "$lo" "$hi"; do
+        vips jp2ksave "$out/vp/mosaic.v" "$out/vp/q$q.jp2" --Q "$q" --tile-width 1024 \
+            --tile-height 1024
+        size[$q]=$(stat -c %s "$out/vp/q$q.jp2")
+        quality[$q]=$(psnr "$out/vp/q$q.jp2")
+        printf '  %-26s %9d bytes  %7.3f dB\n' "vips-parallel at Q $q" "${size[$q]}" "${quality[$q]}"
+    done
+    awk -v s="$(stat -c %s "$out/ours/gallery.ecw")" -v s0="${size[$lo]}" -v s1="${size[$hi]}" \
+        -v p0="${quality[$lo]}" -v p1="${quality[$hi]}" 'BEGIN {
+            printf "  %-26s %9d bytes  %7.3f dB\n", "libvips at the size of ours", s,
+                p0 + (p1 - p0) * log(s / s0) / log(s1 / s0) }'
+fi
 rm -f "$out/decode.jp2" "$out/decoded.ppm" "$out/reference.ppm"
