@@ -453,22 +453,22 @@ TEST_F(EcwCompress, FailedRunLeavesAnEarlierOutputAlone) {
 }
 
 TEST_F(EcwCompress, TiledLayoutSizeAndBytesDoNotDependOnTheThreads) {
-    // 1300 x 1100: two tiles across and two down, the last ones narrower and lower; four
+    // 1100 x 1040: two tiles across and two down, the last ones narrower and lower; four
     // resolution levels. Coded on one core and on all of them.
     QStringList headers;
     for (int k = 0; k < 2; ++k) {
         // Noise, so that every tile needs more bytes than the ratio gives it.
-        QImage noise(640, 1080, QImage::Format_RGB32);
+        QImage noise(540, 1020, QImage::Format_RGB32);
         QRandomGenerator random(quint32(k + 1));
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x)
                 noise.setPixel(x, y, random.generate() | 0xFF000000u);
         const QString photo =
             testsupport::writeJpeg(path(QStringLiteral("p%1.jpg").arg(k)), noise, 90);
-        headers << writeErs(path(QStringLiteral("p%1.ers").arg(k)), photo, 640, 1080, 5 + 650 * k,
+        headers << writeErs(path(QStringLiteral("p%1.ers").arg(k)), photo, 540, 1020, 5 + 550 * k,
                             10);
     }
-    const QString alg = writeAlg(path("m.alg"), headers, 1300, 1100);
+    const QString alg = writeAlg(path("m.alg"), headers, 1100, 1040);
     QByteArray outputs[2];
     for (int run = 0; run < 2; ++run) {
         const QString out = path(QStringLiteral("out%1.ecw").arg(run));
@@ -485,7 +485,7 @@ TEST_F(EcwCompress, TiledLayoutSizeAndBytesDoNotDependOnTheThreads) {
 
     const Layout l = readLayout(outputs[1]);
     EXPECT_TRUE(l.boxLengthRight);
-    EXPECT_EQ(l.size, QSize(1300, 1100));
+    EXPECT_EQ(l.size, QSize(1100, 1040));
     EXPECT_EQ(l.tileSize, QSize(1024, 1024));
     EXPECT_EQ(l.progression, 2);
     EXPECT_EQ(l.resolutions, 4);
@@ -504,7 +504,7 @@ TEST_F(EcwCompress, TiledLayoutSizeAndBytesDoNotDependOnTheThreads) {
     }
     EXPECT_TRUE(l.ended);
     // Ratio 25 of 3 bytes a pixel, within the headers' and packet lengths' few per cent.
-    const double ratio25 = 1300.0 * 1100 * 3 / 25;
+    const double ratio25 = 1100.0 * 1040 * 3 / 25;
     EXPECT_NEAR(double(outputs[1].size()), ratio25, ratio25 * 0.04);
 
     // The viewer reads a region across the four tiles as OpenJPEG's own tool does.
@@ -512,8 +512,8 @@ TEST_F(EcwCompress, TiledLayoutSizeAndBytesDoNotDependOnTheThreads) {
     EXPECT_EQ(reader.info().levels, 4);
     QFile::copy(path("out1.ecw"), path("out1.jp2"));
     const QImage expected =
-        decode(path("out1.jp2"), {QStringLiteral("-d"), QStringLiteral("900,900,1200,1100")});
-    ASSERT_EQ(expected.size(), QSize(300, 200));
-    EXPECT_LT(testsupport::meanDifference(reader.decode(0, QRect(900, 900, 300, 200)), expected),
+        decode(path("out1.jp2"), {QStringLiteral("-d"), QStringLiteral("900,900,1100,1040")});
+    ASSERT_EQ(expected.size(), QSize(200, 140));
+    EXPECT_LT(testsupport::meanDifference(reader.decode(0, QRect(900, 900, 200, 140)), expected),
               0.5);
 }
