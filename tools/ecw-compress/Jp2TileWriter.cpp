@@ -71,7 +71,9 @@ void Jp2TileWriter::writeTile(int index, std::vector<std::uint8_t> planes) {
     const QSize size = tile(index).size();
     const float rate =
         tilecodec::tileRate(coding_, size, imageHeader_, across_ * down_, tileHeader_);
-    while (int(underway_.size()) >= pool_.maxThreadCount() ||
+    // One tile more than are coded at once waits in the pool, so that an encoder that is done
+    // starts on it at once, even while an older tile is still being coded.
+    while (int(underway_.size()) > pool_.maxThreadCount() ||
            (!underway_.empty() && underway_.front().second.isFinished()))
         writeOldest();
     underway_.emplace_back(

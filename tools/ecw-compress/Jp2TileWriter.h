@@ -51,8 +51,8 @@ public:
 
     // Starts coding tile `index`; tiles must come in order 0, 1, 2, ... `planes` holds the red,
     // green and blue planes of the tile, tile(index).width() x height() bytes each. Writes the
-    // tiles before it that are done; while as many tiles as are coded at once are under way,
-    // waits for the oldest first. Throws platform::Error.
+    // tiles before it that are done; while one tile more than are coded at once is under way
+    // (the one waiting for an encoder), waits for the oldest first. Throws platform::Error.
     void writeTile(int index, std::vector<std::uint8_t> planes);
     // Writes the tiles still under way and the end of the file after the last tile. Throws
     // platform::Error.
