@@ -40,9 +40,9 @@ void build(const Options& options) {
                 const QRect tile = writer.tile(index);
                 std::vector<std::uint8_t> planes(3 * std::size_t(tile.width()) * tile.height());
                 pictures.compose(tile, planes.data());
+                pictures.release(tile.top() + tile.height(), tile.left() + tile.width());
                 writer.writeTile(index, std::move(planes));
             }
-            pictures.release((row + 1) * size);
         }
         writer.finish();
     }
