@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -61,14 +62,15 @@ int make(const QString& dir) {
 
 // --- run ------------------------------------------------------------------------------------
 
-// Counts the paints of a widget.
+// Counts the paints of a widget; with `when` set, only those made while it holds.
 struct PaintCounter : QObject {
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && (!when || when()))
             ++paints;
         return false;
     }
     int paints = 0;
+    std::function<bool()> when;
 };
 
 void click(QTreeWidget* list, QTreeWidgetItem* item) {
@@ -136,7 +138,11 @@ int run(const QString& folder, const QString& photos) {
     // half a second between clicks, as a user looks at each photo.
     window.dlb->setPath(photos, QStringLiteral("/"));
     paintedBy(listPaints);
+    // The preview comes from a worker thread after the click: only a paint of the photo clicked
+    // counts, not one of the box while its loading label shows.
+    QString clicked;
     PaintCounter previewPaints;
+    previewPaints.when = [&] { return window.PreviewFile() == clicked; };
     window.imgPreview->installEventFilter(&previewPaints);
     const int count = window.lstAvailableFiles->topLevelItemCount();
     if (count < 8) {
@@ -157,12 +163,13 @@ int run(const QString& folder, const QString& photos) {
         std::vector<double> times;
         for (int k = 0; k < count; ++k) {
             QTreeWidgetItem* item = window.lstAvailableFiles->topLevelItem(k * step % count);
+            const QString path = photos + QLatin1Char('/') + item->text(0);
+            clicked = path;
             QElapsedTimer timer;
             timer.start();
             click(window.lstAvailableFiles, item);
             paintedBy(previewPaints);
             times.push_back(timer.nsecsElapsed() / 1e6);
-            const QString path = photos + QLatin1Char('/') + item->text(0);
             if (window.PreviewFile() != path) {
                 std::fprintf(stderr, "%s was not previewed\n", qPrintable(path));
                 std::exit(1);

@@ -9,7 +9,6 @@
 //   bench_joiner compare DIR      runs everything on DIR's photos L01.jpg .. L12.jpg
 #include "model/clsWizGallery.h"
 #include "model/clsWizImage.h"
-#include "model/modRegistry.h"
 #include "photos/frmStitch.h"
 #include "support/PrivateServices.h"
 #include "support/Processes.h"
@@ -35,9 +34,6 @@ constexpr int kDragSteps = 200;
 // that fail the run, a full-tour gallery of the photos.
 struct Joining {
     explicit Joining(const QStringList& files) {
-        modRegistry_WriteValue(own.settings, modRegistry_PelorixKey,
-                               QStringLiteral("TourPassPhrase"),
-                               QStringLiteral("Bench-Tour-Phrase19"), 1);
         gallery.GalType(1);
         for (const QString& f : files) {
             gallery.Image(gallery.Image(0).count() + 1)->Filename(f);
@@ -58,7 +54,10 @@ struct Joining {
         return w;
     }
 
-    bench::PrivateServices own;
+    // The tour pass phrase is the installation's.
+    bench::PrivateServices own{"Windows Registry Editor Version 5.00\r\n\r\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelorix]\r\n"
+                               "\"TourPassPhrase\"=\"Bench-Tour-Phrase19\"\r\n"};
     bench::NoPhotosHost host;
     clsWizGallery gallery{own.services};
 };

@@ -4,6 +4,7 @@
 #include "model/modOvoCreator_CleanName.h"
 #include "model/modelErrorBox.h"
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 
 #include <QDomElement>
@@ -200,6 +201,12 @@ bool clsWizLocation::LoadFiles(const QString& workingDirectory) {
             g->Source(path);
     }
     return true;
+}
+
+void clsWizLocation::RemoveSaveLeftovers(const QString& workingDirectory) {
+    platform::SafeFile::removeLeftovers(Folder(workingDirectory), [](const QString& target) {
+        return target.endsWith(QLatin1String(".ecw"));
+    });
 }
 
 int clsWizLocation::Footprint() {

@@ -62,6 +62,9 @@ public:
     // Points each gallery whose file is in the project folder at it (which marks it not
     // uploaded); the others keep their Source.
     bool LoadFiles(const QString& workingDirectory);
+    // Removes the safe writer's partial copies of output files that a save killed midway left in
+    // this location's folder of the project folder (see platform::SafeFile::removeLeftovers).
+    void RemoveSaveLeftovers(const QString& workingDirectory);
 
     // Bytes to upload: 0 for a deleted location; otherwise, over the live galleries whose output
     // file exists, 204902 for a tour and the file's size for others. A total beyond the 32-bit

@@ -1,5 +1,6 @@
 #include "model/clsWizard.h"
 
+#include "model/ProjectFileLimits.h"
 #include "model/modOvoCreator_CleanName.h"
 #include "model/modelErrorBox.h"
 #include "model/wizStrings.h"
@@ -12,110 +13,10 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <climits>
-#include <cstring>
 
 namespace {
-
-// A project file nests four levels deep; the document reader slows down and finally overflows
-// its stack on deeply nested input, so such input is refused before it gets there.
-constexpr int MaxDepth = 32;
-
-// A project of thousands of photos takes a few megabytes; a larger file is something else (a
-// picture or a disk image chosen by mistake) and is not read into memory.
-constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
-
-// The most attributes one element of a project file has is a handful (a gallery's six); the XML
-// readers check each attribute against all the others of its element, so tens of thousands take
-// minutes. More than this is no project file.
-constexpr int MaxAttributes = 64;
-
-// Counts attributes without the XML readers, whose own count costs the time that is to be
-// saved: `=` outside quoted values in each tag, and each quoted literal of a document type
-// declaration (where a list of defaults gives elements attributes they do not spell out).
-// Comments, character data sections and processing instructions are skipped. Gives false, with
-// `message`, when an element may carry more than MaxAttributes. Ill-formed input is left for the
-// reader to refuse.
-bool attributesWithinLimit(const QByteArray& content, QString& message) {
-    const auto skipPast = [&content](qsizetype from, const char* end) {
-        const qsizetype at = content.indexOf(end, from);
-        return at < 0 ? content.size() : at + qsizetype(std::strlen(end));
-    };
-    const qsizetype n = content.size();
-    qsizetype i = content.indexOf('<');
-    while (i >= 0 && i < n) {
-        const QByteArrayView rest = QByteArrayView(content).sliced(i);
-        qsizetype next;
-        if (rest.startsWith("<!--")) {
-            next = skipPast(i + 4, "-->");
-        } else if (rest.startsWith("<![CDATA[")) {
-            next = skipPast(i + 9, "]]>");
-        } else if (rest.startsWith("<?")) {
-            next = skipPast(i + 2, "?>");
-        } else {
-            // A tag, or a declaration with its internal subset (which holds comments of its own).
-            const bool declaration = rest.startsWith("<!");
-            int count = 0;
-            int depth = 0;
-            char quote = 0;
-            qsizetype j = i + 1;
-            for (; j < n; ++j) {
-                const char c = content[j];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                    if (declaration)
-                        ++count;
-                } else if (declaration && content.sliced(j).startsWith("<!--")) {
-                    j = skipPast(j + 4, "-->") - 1;
-                } else if (c == '=' && !declaration) {
-                    ++count;
-                } else if (c == '[') {
-                    ++depth;
-                } else if (c == ']') {
-                    --depth;
-                } else if (c == '>' && depth <= 0) {
-                    break;
-                }
-                if (count > MaxAttributes) {
-                    message =
-                        QStringLiteral("an element has more than %1 attributes").arg(MaxAttributes);
-                    return false;
-                }
-            }
-            next = j + 1;
-        }
-        i = content.indexOf('<', next);
-    }
-    return true;
-}
-
-// Checks the whole text with the streaming reader first; `message` says where it fails.
-bool isWellFormed(const QByteArray& content, QString& message) {
-    QXmlStreamReader reader(content);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > MaxDepth) {
-            message = QStringLiteral("its elements are nested more than %1 deep").arg(MaxDepth);
-            return false;
-        }
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    if (reader.hasError()) {
-        message = QStringLiteral("%1 (line %2, column %3)")
-                      .arg(reader.errorString())
-                      .arg(reader.lineNumber())
-                      .arg(reader.columnNumber());
-        return false;
-    }
-    return true;
-}
 
 // What the writer cannot hold (control characters) is left out; a document that would read back
 // differently is not given out.
@@ -193,8 +94,30 @@ QString clsWizard::DefaultFilename() {
     return modOvoCreator_CleanName(Locations_.element(1)->Name());
 }
 
+void clsWizard::removeSaveLeftovers() {
+    platform::SafeFile::removeLeftovers(
+        Directory_, [this](const QString& target) { return target == Filename_; });
+    for (int i = 1; i <= Locations_.Count(); ++i)
+        Locations_.element(i)->RemoveSaveLeftovers(Directory_);
+}
+
 bool clsWizard::Save(const QString& theFilename) {
+    // The project takes the new name only once its file is written there: a name that points
+    // at a file never written would send the next Save back to the place that failed.
+    struct KeepNameUnlessSaved {
+        clsWizard& project;
+        const QString directory = project.Directory_;
+        const QString filename = project.Filename_;
+        bool saved = false;
+        ~KeepNameUnlessSaved() {
+            if (!saved) {
+                project.Directory_ = directory;
+                project.Filename_ = filename;
+            }
+        }
+    } name{*this};
     cutPath(theFilename);
+    removeSaveLeftovers();
     for (int i = 1; i <= Locations_.Count(); ++i)
         Locations_.element(i)->SaveFiles(Directory_);
 
@@ -226,6 +149,7 @@ bool clsWizard::Save(const QString& theFilename) {
         showError(QStringLiteral("Save"), e.description());
         return false;
     }
+    name.saved = true;
     return true;
 }
 
@@ -241,18 +165,18 @@ bool clsWizard::Load(const QString& theFilename) {
         showError(QStringLiteral("Load"), theFilename + QStringLiteral(": ") + file.errorString());
         return false;
     }
-    if (file.size() > MaxFileSize) {
+    if (file.size() > ProjectFileLimits::MaxFileSize) {
         showError(QStringLiteral("Load"),
                   QStringLiteral("%1 is not a project file: it is too large.").arg(theFilename));
         return false;
     }
-    const QByteArray content = file.read(MaxFileSize + 1);
+    const QByteArray content = file.read(ProjectFileLimits::MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         showError(QStringLiteral("Load"), theFilename + QStringLiteral(": ") + file.errorString());
         return false;
     }
-    QString message;
-    if (!attributesWithinLimit(content, message) || !isWellFormed(content, message)) {
+    QString message = ProjectFileLimits::check(content);
+    if (!message.isEmpty()) {
         showError(QStringLiteral("Load"),
                   QStringLiteral("%1 is not a project file: %2").arg(theFilename, message));
         return false;
@@ -285,6 +209,7 @@ bool clsWizard::Load(const QString& theFilename) {
     cutPath(theFilename);
     for (int i = 1; i <= Locations_.Count(); ++i)
         Locations_.element(i)->LoadFiles(Directory_);
+    removeSaveLeftovers();
     return true;
 }
 

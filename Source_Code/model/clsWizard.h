@@ -57,12 +57,15 @@ public:
 
     // Cuts theFilename into Directory and Filename, moves every output file into the project
     // folder (SaveFiles of every location) and writes the project file there, replacing the old
-    // one only once the new one is complete. False after the error box (the old file is then
-    // intact; moved files stay moved).
+    // one only once the new one is complete. False after the error box: the old file is then
+    // intact, the project keeps its earlier Directory and Filename, and moved files stay moved.
+    // Removes what a killed save left there first.
     bool Save(const QString& theFilename);
     // Reads the project file into this project and finds the output files in its folder.
-    // A file that is missing, unreadable, larger than 64 MB or not XML, or whose root has no
-    // UpLoadID, shows the box and gives false, with the project unchanged.
+    // A file that is missing, unreadable, not XML, beyond the reader's bounds (see
+    // ProjectFileLimits.h: larger than 8 MB, more than 100 locations, 600 galleries or 15000
+    // photos, ...) or whose root has no UpLoadID, shows the box and gives false, with the
+    // project unchanged. A project that opens has what a killed save left removed.
     bool Load(const QString& theFilename);
     // The project as XML text: the upload manifest when bShort (no Uploaded, no Image elements),
     // else the full content; the root carries UpLoadID only in both. A name that XML cannot
@@ -79,6 +82,12 @@ public:
 private:
     void showError(const QString& member, const QString& description) const;
     void cutPath(const QString& path);
+    // A save killed midway leaves the safe writer's partial copies beside the project file and
+    // in the output folders (a copy from another disk can take hundreds of megabytes); the next
+    // save or open of the project removes them. Only that writer's temporary names of the
+    // project file and of output files are removed, never a gallery's output or a file that a
+    // save is still writing.
+    void removeSaveLeftovers();
 
     platform::Services& services_;
     QString UploadID_;

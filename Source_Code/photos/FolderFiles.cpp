@@ -1,7 +1,10 @@
 #include "photos/FolderFiles.h"
 
+#include "platform/Error.h"
+
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -19,6 +22,10 @@ bool isFolder(const QByteArray& folder, const dirent& entry) {
     return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+platform::Error listingError(int error) {
+    return platform::Error(QStringLiteral("GetFolderFiles"), platform::systemErrorText(error));
+}
+
 } // namespace
 
 QString FolderPrefix(const QString& folder) {
@@ -31,12 +38,18 @@ QStringList GetFolderFiles(const QString& folder) {
     QStringList files;
     DIR* dir = ::opendir(encoded.constData());
     if (!dir)
-        return files;
+        throw listingError(errno);
+    // readdir tells its end and its failure apart only by errno.
+    errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (!isFolder(encoded, *entry))
             files << prefix + QFile::decodeName(entry->d_name);
+        errno = 0;
     }
+    const int error = errno;
     ::closedir(dir);
+    if (error != 0)
+        throw listingError(error);
     return files;
 }
 

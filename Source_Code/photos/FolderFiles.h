@@ -10,10 +10,11 @@
 QString FolderPrefix(const QString& folder);
 
 // Every entry of `folder` that is not a folder, as FolderPrefix(folder) followed by the entry's
-// name, in the order in which the file
-// system gives them. Hidden files are entries like any other; a symbolic link counts as what it
-// points to, and one that points nowhere is not a folder. A folder that cannot be read gives
-// an empty list.
+// name, in the order in which the file system gives them. Hidden files are entries like any
+// other; a symbolic link counts as what it points to, and one that points nowhere is not a
+// folder. Throws platform::Error (source "GetFolderFiles") whose description is the system's
+// reason ("Permission denied", "No such file or directory") when the folder cannot be listed
+// whole, so that an unreadable folder is never taken for an empty one.
 QStringList GetFolderFiles(const QString& folder);
 
 // Sorts names as the chooser's lists show them: by text with letter case ignored, then with

@@ -36,9 +36,6 @@ void FolderList::setPath(const QString& folder, const QString& root) {
         throw platform::Error(QStringLiteral("FolderList"),
                               QStringLiteral("Path not found: %1").arg(clean));
     const QDir dir(clean);
-    if (!info.isReadable() || !info.isExecutable())
-        throw platform::Error(QStringLiteral("FolderList"),
-                              QStringLiteral("Permission denied: %1").arg(clean));
     const QString drive = root.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(root);
     const QString top = DriveHolds(drive, clean) ? drive : QStringLiteral("/");
 
@@ -98,7 +95,7 @@ void FolderList::open(QTreeWidgetItem* item) {
     try {
         setPath(item->data(0, PathRole).toString(), root_);
     } catch (const platform::Error&) {
-        // A folder that cannot be opened leaves the list where it was.
+        // A folder gone since it was listed leaves the list where it was.
         QApplication::beep();
     }
 }

@@ -24,8 +24,9 @@ public:
     const QString& Root() const { return root_; }
 
     // Opens `folder` under the drive `root` (a folder at or above it; "/" when it is not) and
-    // emits Change. Throws platform::Error, changing nothing, when the folder does not exist or
-    // cannot be read.
+    // emits Change. A folder that cannot be read opens too, without sub-folders, so that the
+    // user sees where they are and the photo list can say why it is empty. Throws
+    // platform::Error, changing nothing, when the folder does not exist.
     void setPath(const QString& folder, const QString& root);
 
 Q_SIGNALS:

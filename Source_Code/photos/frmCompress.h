@@ -63,6 +63,8 @@ public:
     QGroupBox* frmCheckImages = nullptr;
     QLabel* Label2 = nullptr;
     QTreeWidget* lstAvailableFiles = nullptr;
+    // Over the available list: why the folder could not be listed; hidden while it could.
+    QLabel* lblFolderProblem = nullptr;
     PictureButton* cmdAdd = nullptr;
     PictureButton* cmdRemove = nullptr;
     QGroupBox* frmSelectedImage = nullptr;
@@ -74,6 +76,8 @@ public:
     QFrame* picPreview = nullptr;
     QLabel* lblPreviewLoading = nullptr;
     QLabel* imgPreview = nullptr;
+    // In the preview box: why the photo clicked last cannot be shown; hidden while it can.
+    QLabel* lblPreviewProblem = nullptr;
     QGroupBox* frmOptions = nullptr;
     QLabel* lblRows = nullptr;
     QLineEdit* txtRows = nullptr;
@@ -92,7 +96,8 @@ public:
     PictureButton* cmdOK = nullptr;
     PictureButton* cmdCancel = nullptr;
 
-    // The path of the photo last loaded for the preview; empty before the first.
+    // The path of the photo shown in the preview; empty before the first, and after a photo
+    // that could not be shown.
     const QString& PreviewFile() const { return previewFile_; }
 
 public Q_SLOTS:
@@ -100,13 +105,22 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    // The controls at their places (frmCompress_Layout.cpp).
     void buildControls();
     void buildOptions();
+    // The option frame's drop-down boxes grown to their entries, once the window's font is set.
+    void placeDropDowns();
     void Form_Load();
     void drv_Change();
     void dlb_Change();
-    // Shows the photo at `path`; `next` are the photos after it in its list, decoded ahead.
+    // Asks for the photo at `path` to be shown; `next` are the photos after it in its list,
+    // decoded ahead. The photo is decoded on a worker thread: "Loading Preview..." shows until
+    // it is shown by showPreview, or its problem by showPreviewProblem; a later click replaces
+    // the request.
     void ShowPreview(const QString& path, const QStringList& next);
+    void showPreview(const QString& path, const QImage& picture);
+    void showPreviewProblem(const QString& problem);
+    void showFolderProblem(const QString& problem);
     QStringList pathsAfter(QTreeWidget* list, QTreeWidgetItem* item) const;
     QString pathOf(QTreeWidget* list, QTreeWidgetItem* item) const;
     void AddPhoto(bool moveOn);
@@ -134,6 +148,4 @@ private:
     QIcon photoIcon_;
     // Set by RefreshOptions; empty when no warning is due.
     QString fillWarning_;
-    // Counts the previews asked for, so that one overtaken while the window painted gives way.
-    int previewRequests_ = 0;
 };

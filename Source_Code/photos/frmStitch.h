@@ -2,11 +2,11 @@
 
 #include "photos/frmStitchBox.h"
 #include "photos/frmStitchGeometry.h"
+#include "photos/frmStitchLayout.h"
 
 #include <QDialog>
 #include <QPoint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class clsWizGallery;
@@ -16,6 +16,7 @@ class QLabel;
 class QScrollBar;
 class QTimer;
 class QToolBar;
+class StitchDrag;
 class TourPreviewer;
 namespace platform {
 class ImgX;
@@ -33,6 +34,10 @@ struct Services;
 // box k's picture (the entry, with the neighbour's strip blended into its left edge once it has
 // been dragged).
 //
+// The window's jobs lie in units of their own: the drag and what it draws (StitchDrag), the
+// geometry and the picture work (StitchGeometry, StitchImaging), the height (StitchLayout) and
+// the tool-bar commands with the composition (frmStitchCommands.cpp).
+//
 // One window serves one join: frmStitchJoiner makes it, runs Form_Load and LoadImages, shows it
 // modally and destroys it after Finish or Cancel has closed it. While a command runs (an
 // adjustment, a composition) further commands, presses and drags are ignored and the window
@@ -48,28 +53,28 @@ public:
     ~frmStitch() override;
 
     // Loads the window: the imaging objects, the blend mask, the state, the size (90 % of the
-    // screen wide, a fixed height). False after the "Stitch: Form_Load" error box.
+    // screen wide; as high as its bars and a frame for photos of the usual height). False after
+    // the "Stitch: Form_Load" error box.
     bool Form_Load();
     // The gallery being joined; it must outlive the window.
     void Gallery(clsWizGallery& aGallery) { gallery_ = &aGallery; }
     // Fills the strip: each photo loaded (once, screen-sized) and added to the image list, its
-    // box placed edge to edge with the one before, centred vertically; the progress window
-    // shows the steps. An error stops the loading with the "Stitch: LoadImages" box and keeps
-    // the boxes placed so far.
+    // box placed edge to edge with the one before; the progress window shows the steps. Then the
+    // window takes the height at which the frame shows the tallest photo whole, with every photo
+    // centred in it. An error stops the loading with the "Stitch: LoadImages" box and keeps the
+    // boxes placed so far, fitted the same way.
     void LoadImages();
 
     // Draws the overlap of the selected box with its left neighbour from the window's state
-    // (the neighbour's strip blended into a copy of the dragged photo, painted onto the box).
-    // Draws nothing, silently, when there is no strip to draw.
+    // (the neighbour's strip blended into a copy of the dragged photo, or the plain photo when
+    // there is no strip to draw) and paints it onto the box.
     void doDrawOverlap();
 
     // The window's state, for frmStitchJoiner and tests.
     bool InUse() const { return InUse_; }
     int SelectedIndex() const { return SelectedIndex_; }
-    int CachedNeighbour() const { return CachedNeighbour_; }
-    bool MouseIsDown() const { return MouseIsDown_; }
-    bool Busy() const { return Busy_; }
-    bool OverlapDrawn() const { return OverlapDrawn_; }
+    // The press under way or last made, and what it drew.
+    const StitchDrag& Drag() const { return *drag_; }
     // Boxes 0 .. BoxCount() - 1 exist.
     int BoxCount() const { return int(ctlImage_.size()); }
     frmStitchBox* ctlImage(int k) const { return ctlImage_.at(size_t(k)); }
@@ -77,6 +82,7 @@ public:
     QWidget* picBackground() const { return picBackground_; }
     QScrollBar* ctlScroll() const { return ctlScroll_; }
     QToolBar* ctlToolbar() const { return ctlToolbar_; }
+    QWidget* StatusBar() const { return StatusBar_; }
     // Tool-bar button `index` (1 to 15, separators included); null for any other index.
     QAction* ToolButton(int index) const;
     QString StatusText() const;
@@ -93,27 +99,35 @@ private:
     void MouseUp(int index, Qt::MouseButton button, QPoint pos) override;
 
     void buildToolbar();
+    // The bars' heights as the running style sizes them.
+    StitchLayout::Bars Bars() const;
     void Form_Resize();
     void Form_Unload();
     void PlaceImage(int k);
+    // Gives the frame the strip's width and the window the height at which the frame shows the
+    // tallest photo whole, and centres every box in it.
+    void fitToPhotos();
+    void centreInFrame(frmStitchBox& box);
     void picTimer_Timer();
     void Scroll(int value);
-    void ImgX_Progress(int percent, const QString& description);
+    void SetStatus(const QString& text);
+
+    // The tool-bar commands (frmStitchCommands.cpp).
     void stitchToolbar(int index);
     void adjust(int index);
     void Restore();
     void Tips();
+    void ImgX_Progress(int percent, const QString& description);
     // Composes the panorama; preview shows it, otherwise the tour image file is written and
-    // becomes the gallery's Source. False after the "Stitch: make360" error box.
+    // becomes the gallery's Source. The status bar reads afterwards what it read before, or
+    // "Done." once a tour is written. False after the "Stitch: make360" error box.
     bool make360(bool preview);
-    void SetStatus(const QString& text);
 
     bool fullTour() const;
     int photoCount() const;
     // The index of the last box the gallery needs (U).
     int lastBox() const;
     StitchGeometry::Box box(int k) const;
-    void setFrameWidth();
 
     platform::Services& services_;
     PhotosHost& host_;
@@ -122,23 +136,11 @@ private:
 
     bool InUse_ = false;
     int SelectedIndex_ = 0;
-    // Where the press that the drag moves from was made within its box; none after a press
-    // that came while a command ran, so that holding it past the command drags nothing.
-    std::optional<QPoint> PressPosition_;
-    bool MouseIsDown_ = false;
-    bool Overlapping_ = false;
-    bool Busy_ = false;
-    bool OverlapDrawn_ = false;
-    int CachedNeighbour_ = -1;
-    StitchGeometry::Overlap overlap_;
     // Set while a tool-bar command runs.
     bool commandRunning_ = false;
 
     std::unique_ptr<platform::ImgX> ImgX_;
-    std::unique_ptr<platform::ImgX> imgNeighbour_;
-    std::unique_ptr<platform::ImgX> imgCurrent_;
     std::unique_ptr<platform::ImgX> imgMask_;
-    std::unique_ptr<platform::ImgX> imgResult_;
 
     QWidget* CoolBar1_ = nullptr;
     QToolBar* ctlToolbar_ = nullptr;
@@ -149,4 +151,6 @@ private:
     QWidget* StatusBar_ = nullptr;
     QLabel* statusText_ = nullptr;
     QTimer* picTimer_ = nullptr;
+    // Works on the boxes, the image list and the mask above.
+    std::unique_ptr<StitchDrag> drag_;
 };

@@ -55,7 +55,7 @@ Composition CompositionOf(const std::vector<Box>& boxes, bool fullTour) {
     Composition c;
     c.pasted = int(boxes.size()) - (fullTour ? 1 : 0);
     c.width = fullTour ? last.left : last.right();
-    c.top = 0;
+    c.top = boxes[0].top;
     c.bottom = boxes[0].bottom();
     for (int k = 0; k < c.pasted; ++k) {
         c.top = std::max(c.top, boxes[size_t(k)].top);

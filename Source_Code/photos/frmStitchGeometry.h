@@ -70,7 +70,8 @@ struct Composition {
     // The panorama's width: the wrap box's left edge (full tour: one turn), or the last box's
     // right edge (partial tour).
     int width = 0;
-    // The band of rows that every pasted box covers; its top is never above the frame's top.
+    // The band of rows that every pasted box covers, wherever the frame's edges lie: every row
+    // the photos share is kept.
     int top = 0;
     int bottom = 0;
     // Full tour: how far the wrap box lies below box 0 (negative when above); the panorama is

@@ -1,6 +1,7 @@
 #include "platform/HttpRequest.h"
 
 #include "platform/Error.h"
+#include "platform/HttpRequestFailure.h"
 #include "platform/SafeFile.h"
 #include "platform/Windows1252.h"
 
@@ -40,11 +41,12 @@ struct Transfer {
     bool cancelled = false;
     std::exception_ptr handlerError{};
 
-    // The stall rule: when bytes last moved, in either direction.
-    std::chrono::seconds stallLimit{60};
-    std::chrono::steady_clock::time_point lastMoved = std::chrono::steady_clock::now();
-    curl_off_t moved = 0;
+    // The stall rule and the floor, over the bytes moved in either direction.
+    HttpLimits limits{};
+    std::optional<TransferWatch> watch{};
+    TransferWatch::Clock::time_point started{};
     bool stalled = false;
+    bool tooSlow = false;
 
     // The reply, into memory (a request) or into a file (a download), and its cap (0: none).
     QByteArray reply{};
@@ -67,15 +69,17 @@ int onProgress(void* data, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
     auto& t = *static_cast<Transfer*>(data);
     if (t.gone())
         return 1;
-    // curl calls this about once a second while nothing moves, which is fine enough for a
-    // limit in whole seconds (its own low-speed check averages over several seconds).
-    const auto now = std::chrono::steady_clock::now();
-    if (dlnow + ulnow != t.moved) {
-        t.moved = dlnow + ulnow;
-        t.lastMoved = now;
-    } else if (now - t.lastMoved >= t.stallLimit) {
+    // curl calls this about once a second while nothing moves, which is fine enough for limits
+    // in whole seconds; its own low-speed check could not tell a stall from a trickle.
+    switch (t.watch->check(TransferWatch::Clock::now(), dlnow + ulnow)) {
+    case TransferWatch::Verdict::Stalled:
         t.stalled = true;
         return 1;
+    case TransferWatch::Verdict::TooSlow:
+        t.tooSlow = true;
+        return 1;
+    case TransferWatch::Verdict::Going:
+        break;
     }
     HttpProgress& p = t.progress;
     if (t.upload) {
@@ -173,9 +177,8 @@ CurlHandle newHandle(const QUrl& url, const HttpLimits& limits, Transfer& t) {
     setLong(h, CURLOPT_NOSIGNAL, 1);
     setLong(h, CURLOPT_SSL_VERIFYPEER, 1);
     setLong(h, CURLOPT_SSL_VERIFYHOST, 2);
-    const int stall = std::max(1, limits.stallSeconds);
-    t.stallLimit = std::chrono::seconds(stall);
-    setLong(h, CURLOPT_CONNECTTIMEOUT, stall);
+    t.limits = limits;
+    setLong(h, CURLOPT_CONNECTTIMEOUT, std::max(1, limits.stallSeconds));
     if (limits.timeOutSeconds > 0)
         setLong(h, CURLOPT_TIMEOUT, limits.timeOutSeconds);
     const QByteArray agent = (QCoreApplication::applicationName() + QLatin1Char('/') +
@@ -192,19 +195,37 @@ CurlHandle newHandle(const QUrl& url, const HttpLimits& limits, Transfer& t) {
 }
 
 // Why a transfer that curl ended with `code` failed.
-QString failure(const Transfer& t, CURLcode code) {
-    if (t.cancelled)
-        return QStringLiteral("The transfer was cancelled.");
-    if (t.stalled)
-        return QStringLiteral("Nothing moved for %1 seconds.").arg(t.stallLimit.count());
-    if (t.tooLarge)
-        return QStringLiteral("The reply is larger than %1 bytes.").arg(t.cap);
-    if (t.readFailed)
-        return QStringLiteral("The file \"%1\" could not be read.").arg(t.progress.fileName);
-    if (t.writeFailed)
-        return t.target->error();
-    return t.errorBuffer[0] ? QString::fromUtf8(t.errorBuffer)
-                            : QString::fromUtf8(curl_easy_strerror(code));
+QString failure(const Transfer& t, const QString& server, CURLcode code) {
+    using Cause = HttpFailure::Cause;
+    HttpFailure f;
+    f.code = code;
+    f.server = server;
+    f.seconds = std::max(1, t.limits.stallSeconds);
+    f.cap = t.cap;
+    f.timeOutSeconds = std::max(0, t.limits.timeOutSeconds);
+    f.file = t.progress.fileName;
+    f.detail = QString::fromUtf8(t.errorBuffer);
+    if (t.cancelled) {
+        f.cause = Cause::Cancelled;
+    } else if (t.stalled) {
+        f.cause = Cause::Stalled;
+    } else if (t.tooSlow) {
+        f.cause = Cause::TooSlow;
+        f.seconds = t.limits.floorSeconds;
+        f.floorBytesPerSecond = t.limits.floorBytesPerSecond;
+    } else if (t.tooLarge) {
+        f.cause = Cause::TooLarge;
+    } else if (t.readFailed) {
+        f.cause = Cause::FileUnreadable;
+    } else if (t.writeFailed) {
+        f.cause = Cause::FileUnwritable;
+        f.writeError = t.target->error();
+    } else if (f.timeOutSeconds > 0) {
+        // curl ends the transfer at its time-out, never before it.
+        f.timeOutReached = TransferWatch::Clock::now() - t.started >=
+                           std::chrono::seconds(f.timeOutSeconds) - std::chrono::milliseconds(50);
+    }
+    return HttpFailureReason(f);
 }
 
 int statusOf(CURL* h) {
@@ -244,7 +265,8 @@ bool raiseStart(Transfer& t) {
 // Runs the transfer to its end. Nothing when an event handler destroyed the object, which must
 // then not be touched again; an exception of a handler goes on to the caller.
 std::optional<CURLcode> perform(CURL* h, Transfer& t) {
-    t.lastMoved = std::chrono::steady_clock::now();
+    t.started = TransferWatch::Clock::now();
+    t.watch.emplace(t.limits, t.started);
     const CURLcode code = curl_easy_perform(h);
     if (t.gone())
         return std::nullopt;
@@ -299,9 +321,13 @@ HttpRequest::~HttpRequest() {
     *alive_ = false;
 }
 
-void HttpRequest::AddFormElement(const QString& name, const QString& value, bool secret) {
+void HttpRequest::AddFormElement(const QString& name, const QString& value, FieldValue kind) {
     const QString what = QStringLiteral("The field \"%1\"").arg(name);
-    fields_.push_back({encodeOrThrow(name, what), encodeOrThrow(value, what, secret)});
+    QByteArray encodedName = encodeOrThrow(name, what);
+    fields_.push_back(
+        {std::move(encodedName), kind == FieldValue::Xml
+                                     ? Windows1252::encodeAsXml(value)
+                                     : encodeOrThrow(value, what, kind == FieldValue::Secret)});
 }
 
 void HttpRequest::AddFile(const QString& path, const QString& partName) {
@@ -310,9 +336,10 @@ void HttpRequest::AddFile(const QString& path, const QString& partName) {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         throw Error(kSource, QStringLiteral("The file \"%1\" cannot be read.").arg(path));
-    const QString what = QStringLiteral("The file name \"%1\"").arg(path);
+    // The server needs the name only: the folders around it are the user's business, and a
+    // character it cannot read must not cost the upload.
     FilePart part{path, encodeOrThrow(partName, QStringLiteral("The part name")),
-                  encodeOrThrow(path, what), QByteArray()};
+                  Windows1252::encodeReplacing(info.fileName()), QByteArray()};
     part.contentType =
         QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8();
     file_ = std::move(part);
@@ -386,7 +413,10 @@ bool HttpRequest::Start() {
     if (!raiseStart(t))
         return false;
     if (url.isEmpty())
-        return fail(t, error_, QStringLiteral("\"%1\" is no address of a server.").arg(server_));
+        return fail(t, error_,
+                    server_.trimmed().isEmpty()
+                        ? QStringLiteral("No server is named.")
+                        : QStringLiteral("\"%1\" is no address of a server.").arg(server_));
     if (file_) {
         if (!file.open(QIODevice::ReadOnly))
             return fail(t, error_,
@@ -396,7 +426,7 @@ bool HttpRequest::Start() {
 
     // The form outlives the handle that refers to it.
     MimeHandle mime;
-    CurlHandle handle = newHandle(url, limits_, t);
+    CurlHandle handle = newHandle(url, Limits(), t);
     CURL* h = handle.get();
     setLong(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
     setLong(h, CURLOPT_UPLOAD_BUFFERSIZE, 512 * 1024);
@@ -431,7 +461,7 @@ bool HttpRequest::Start() {
     if (!code)
         return false;
     if (*code != CURLE_OK)
-        return fail(t, error_, failure(t, *code));
+        return fail(t, error_, failure(t, url.authority(), *code));
     statusCode_ = statusOf(h);
     response_ = decodeReply(h, t.reply);
     return complete(t);
@@ -481,7 +511,7 @@ bool HttpDownload::Start(const QUrl& url, const QString& path) {
     if (!code)
         return false;
     if (*code != CURLE_OK)
-        return fail(t, error_, failure(t, *code));
+        return fail(t, error_, failure(t, url.authority(), *code));
     try {
         target->commit();
     } catch (const Error& e) {

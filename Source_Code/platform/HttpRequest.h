@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HttpRequestLimits.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -36,18 +38,10 @@ public:
     virtual void TransferProgress(const HttpProgress& progress, bool& cancel);
     // The whole reply has arrived, whatever its status code.
     virtual void TransferComplete() {}
-    // The transfer failed (no address, no connection, a time-out or stall, a reply over its
-    // cap, a file that could not be read or written, cancelled); `description` says which.
+    // The transfer failed (no address, no connection, a time-out, a stall or a transfer below
+    // the floor, a reply over its cap, a file that could not be read or written, cancelled);
+    // `description` says which in one plain sentence, as ErrorDescription does.
     virtual void TransferError(const QString& description);
-};
-
-// Limits shared by both kinds of transfer.
-struct HttpLimits {
-    // Whole seconds for the whole transfer; 0 (or less) sets no total limit.
-    int timeOutSeconds = 0;
-    // A transfer that moves no byte for this long is ended as failed, whatever the time-out;
-    // connecting counts as moving nothing.
-    int stallSeconds = 60;
 };
 
 // One HTTP POST of form fields to a server, the stand-in for the upload's request object:
@@ -60,22 +54,25 @@ struct HttpLimits {
 //     if (r.Start()) use(r.Response());
 //
 // The request line is HTTP/1.0. Field names and values go out in Windows-1252, the code page
-// the server reads; the body is URL-encoded (application/x-www-form-urlencoded: letters,
-// digits and "*-._" as they are, a blank as "+", every other byte as %XX) or, with
-// Encoding::Multipart, multipart/form-data as in RFC 1867: the fields in order, then the one
-// file part, whose bytes are streamed from disk while they are sent.
+// the server reads (an XML value with references for what it lacks); the body is URL-encoded
+// (application/x-www-form-urlencoded: letters, digits and "*-._" as they are, a blank as "+", every
+// other byte as %XX) or, with Encoding::Multipart, multipart/form-data as in RFC 1867: the fields
+// in order, then the one file part, whose bytes are streamed from disk while they are sent.
 //
 // The request goes to the server named and nowhere else: a redirect in the reply is not
 // followed (its own body is the reply), no proxy is used, and only http and https are spoken.
 // The reply body is read into memory up to a cap (1 MB unless set), and a longer reply fails
 // the request. The reply's status code is kept but does not decide success: any whole reply
-// is a success.
+// is a success. Besides the time-out, a transfer ends when it stalls or falls below the floor
+// (HttpLimits); Limits() gives the limits the next request runs under.
 //
 // One request at a time: Start while a request runs throws. The object may be destroyed by an
 // event handler; Start then ends the transfer and returns false without touching it again.
 class HttpRequest {
 public:
     enum class Encoding { UrlEncoded, Multipart };
+    // How a field's value is turned into Windows-1252 (see AddFormElement).
+    enum class FieldValue { Text, Secret, Xml };
     static constexpr qint64 kDefaultMaxResponseBytes = 1024 * 1024;
 
     HttpRequest();
@@ -92,27 +89,40 @@ public:
     // The path on the server, starting with "/".
     const QString& ObjectName() const { return objectName_; }
     void ObjectName(const QString& path) { objectName_ = path; }
-    // Whole seconds for the whole request; 0 or less: no total limit (the stall limit holds).
+    // Whole seconds for the whole request; 0 or less: no total limit (the stall limit and the
+    // floor hold). A time-out above 60 seconds also lets the server be silent or slow that long.
     int TimeOut() const { return limits_.timeOutSeconds; }
     void TimeOut(int seconds) { limits_.timeOutSeconds = seconds; }
     // Seconds without a byte moved after which the request fails (60 unless set).
     void StallSeconds(int seconds) { limits_.stallSeconds = seconds; }
+    // The floor: fewer than `bytesPerSecond` a second over `seconds` fails the request (300 a
+    // second over 60 seconds unless set; 0 bytes: no floor).
+    void Floor(int bytesPerSecond, int seconds) {
+        limits_.floorBytesPerSecond = bytesPerSecond;
+        limits_.floorSeconds = seconds;
+    }
+    // The limits the next request runs under: those set, with a time-out above the default
+    // stall limit stretching the stall limit and the floor's window to it.
+    HttpLimits Limits() const { return limits_.followingTimeOut(); }
     // The body's encoding; it stays as set for later requests on this object.
     Encoding FormEncType() const { return encoding_; }
     void FormEncType(Encoding encoding) { encoding_ = encoding; }
     // The reply's size limit in bytes.
     void MaxResponseBytes(qint64 bytes) { maxResponseBytes_ = bytes; }
 
-    // Appends a field. Throws platform::Error, and adds nothing, when the name or the value
-    // holds a character that Windows-1252 cannot hold; the description names the field and the
-    // character, never the value, and for a `secret` value (a password) not the character
-    // either.
-    void AddFormElement(const QString& name, const QString& value, bool secret = false);
-    // Sets the one file part: the file at `path` under the part name `partName`, sent with
-    // `path` itself as its file name and the content type registered for its extension
-    // (application/octet-stream when none is). Needs Encoding::Multipart by the time Start
-    // runs. Throws platform::Error, and sets nothing, when a file part is set already, the
-    // file cannot be read, or the path or part name cannot be held in Windows-1252.
+    // Appends a field. Throws platform::Error, and adds nothing, when the name or a Text or
+    // Secret value holds a character that Windows-1252 cannot hold; the description names the
+    // field and the character, never the value, and for a Secret value (a password) not the
+    // character either. An Xml value (an XML document's text) is never refused: a character
+    // the code page lacks goes out as an XML character reference (Windows1252::encodeAsXml).
+    void AddFormElement(const QString& name, const QString& value,
+                        FieldValue kind = FieldValue::Text);
+    // Sets the one file part: the file at `path` under the part name `partName`, sent with the
+    // file's own name (no folders; a character Windows-1252 lacks sent as "?") and the content
+    // type registered for its extension (application/octet-stream when none is). Needs
+    // Encoding::Multipart by the time Start runs. Throws platform::Error, and sets nothing, when
+    // a file part is set already, the file cannot be read, or the part name cannot be held in
+    // Windows-1252.
     void AddFile(const QString& path, const QString& partName);
     void ClearFormElements() { fields_.clear(); }
     void ClearFiles() { file_.reset(); }
@@ -129,7 +139,8 @@ public:
     const QString& Response() const { return response_; }
     // The last reply's HTTP status; 0 after a failure.
     int StatusCode() const { return statusCode_; }
-    // Why the last request failed; empty after a success.
+    // Why the last request failed, one sentence in plain words (HttpFailureReason); empty after
+    // a success.
     const QString& ErrorDescription() const { return error_; }
 
     // The address that `server` and `path` give, as described at Server; empty when they give
@@ -184,8 +195,13 @@ public:
     HttpDownload(const HttpDownload&) = delete;
     HttpDownload& operator=(const HttpDownload&) = delete;
 
+    // Whole seconds for the whole download (0: none); the stall limit and the floor stay as set.
     void TimeOut(int seconds) { limits_.timeOutSeconds = seconds; }
     void StallSeconds(int seconds) { limits_.stallSeconds = seconds; }
+    void Floor(int bytesPerSecond, int seconds) {
+        limits_.floorBytesPerSecond = bytesPerSecond;
+        limits_.floorSeconds = seconds;
+    }
     // The most bytes the file may get, for a reply that is read as text; 0 (the default): no cap.
     // A longer reply fails the download.
     void MaxBytes(qint64 bytes) { maxBytes_ = bytes; }

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/ImageOps.h"
 #include "platform/JpegCodec.h"
+#include "platform/PictureError.h"
 #include "platform/SafeFile.h"
 #include "platform/TourImageFile.h"
 #include "platform/TourScramble.h"
@@ -33,9 +34,12 @@ QRgb toRgb(ColorRef c) {
 void openPicture(QFile& file, const QString& path) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        throw imgError(QStringLiteral("%1 is not a picture file").arg(path));
+        throw PictureError(PictureProblem::NotAFile,
+                           QStringLiteral("%1 is not a picture file").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw imgError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+        throw PictureError(PictureProblem::CannotOpen,
+                           QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()),
+                           file.errorString());
 }
 
 QByteArray readHead(const QString& path, int bytes) {
@@ -102,9 +106,12 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
     // must give an error, not a fault.
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw imgError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        throw PictureError(PictureProblem::CannotOpen,
+                           QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()),
+                           file.errorString());
     if (content.isEmpty())
-        throw imgError(QStringLiteral("%1 is empty, not a picture").arg(path));
+        throw PictureError(PictureProblem::Empty,
+                           QStringLiteral("%1 is empty, not a picture").arg(path));
     const char* data = content.constData();
     const qsizetype size = content.size();
     const QByteArray head = QByteArray::fromRawData(data, qMin<qsizetype>(size, 64));
@@ -142,8 +149,9 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
             reader.setAutoTransform(false);
             image = reader.read();
             if (image.isNull())
-                throw imgError(QStringLiteral("%1 is not a readable picture: %2")
-                                   .arg(path, reader.errorString()));
+                throw PictureError(PictureProblem::NotAPicture,
+                                   QStringLiteral("%1 is not a readable picture: %2")
+                                       .arg(path, reader.errorString()));
             fullSize = image.size();
         }
     }
@@ -177,7 +185,10 @@ QSize ImgX::ImageSize(const QString& path) {
     reader.setFileName(path);
     const QSize size = reader.size();
     if (!size.isValid())
-        throw imgError(
+        throw PictureError(
+            head.isEmpty()            ? PictureProblem::Empty
+            : JpegCodec::isJpeg(head) ? PictureProblem::Broken
+                                      : PictureProblem::NotAPicture,
             QStringLiteral("%1 is not a readable picture: %2").arg(path, reader.errorString()));
     return size;
 }

@@ -1,6 +1,7 @@
 #include "platform/JpegCodec.h"
 
 #include "platform/Error.h"
+#include "platform/PictureError.h"
 
 #include <QFile>
 #include <cerrno>
@@ -47,14 +48,19 @@ struct ErrorManager {
     std::jmp_buf jump;
     // The fatal error, or the first warning that the picture's data are damaged.
     char message[JMSG_LENGTH_MAX];
+    // The code of the fatal error; 0 when there was none.
+    int fatalCode;
     // The data do not hold the whole picture that the header declares.
     bool damaged;
+    // The code of the first warning that made the picture damaged.
+    int damageCode;
     // Of which: the data end before the picture does.
     bool truncated;
 };
 
 void onErrorExit(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    err->fatalCode = err->pub.msg_code;
     (*cinfo->err->format_message)(cinfo, err->message);
     std::longjmp(err->jump, 1);
 }
@@ -91,6 +97,7 @@ void onEmitMessage(j_common_ptr cinfo, int level) {
     ++err->pub.num_warnings;
     if (losesPixels(cinfo, err->pub.msg_code, err->truncated) && !err->damaged) {
         err->damaged = true;
+        err->damageCode = err->pub.msg_code;
         (*cinfo->err->format_message)(cinfo, err->message);
     }
 }
@@ -100,8 +107,30 @@ void installErrorManager(ErrorManager& err) {
     err.pub.error_exit = onErrorExit;
     err.pub.emit_message = onEmitMessage;
     err.message[0] = '\0';
+    err.fatalCode = 0;
     err.damaged = false;
+    err.damageCode = 0;
     err.truncated = false;
+}
+
+// What a fatal libjpeg error says of the file.
+PictureProblem fatalProblem(int code) {
+    switch (code) {
+    case JERR_SOF_UNSUPPORTED: // lossless and hierarchical files
+    case JERR_BAD_PRECISION:   // 12-bit and 16-bit samples
+    case JERR_NOT_COMPILED:
+    case JERR_NOTIMPL:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_CCIR601_NOTIMPL:
+        return PictureProblem::Unsupported;
+    case JERR_OUT_OF_MEMORY:
+        return PictureProblem::NoMemory;
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+        return PictureProblem::TooLarge;
+    default:
+        return PictureProblem::Broken;
+    }
 }
 
 // Adobe CMYK as photo programs write it (stored inverted), turned into RGB in place the way
@@ -118,6 +147,7 @@ void cmykToRgb32(uchar* row, int width) {
 struct DecodeState {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
+    jpeg_progress_mgr monitor;
     const unsigned char* data;
     unsigned long size;
     int maxWidth;
@@ -125,8 +155,35 @@ struct DecodeState {
     int fullHeight;
     const RowProgress* progress;
     QImage* out;
+    bool multiScan;
+    // The scans the monitor has seen begin.
+    int scansSeen;
     bool cancelled;
+    bool tooManyScans;
+    bool tooLarge;
+    bool noMemory;
 };
+
+// libjpeg calls this often while it works (every row of blocks while it reads a multi-scan
+// file's data, every few rows while it puts out a picture): it counts the scans as they begin,
+// so that the many-scan file is refused after its first hundred scans rather than after all of
+// them, and lets a stop be asked for while a progressive file's data are read, before any row
+// comes out. Both leave libjpeg the way its errors do.
+void onProgress(j_common_ptr cinfo) {
+    auto& st = *static_cast<DecodeState*>(cinfo->client_data);
+    const int scan = st.cinfo.input_scan_number;
+    if (scan == st.scansSeen)
+        return;
+    st.scansSeen = scan;
+    if (scan > kMaxScans) {
+        st.tooManyScans = true;
+        std::longjmp(st.err.jump, 1);
+    }
+    if (st.multiScan && st.progress && *st.progress && !(*st.progress)(0)) {
+        st.cancelled = true;
+        std::longjmp(st.err.jump, 1);
+    }
+}
 
 // The memory that libjpeg takes for a multi-scan (progressive) file before the first row comes
 // out: the coefficients of the whole picture at full size, whatever the output scale. It fills
@@ -152,8 +209,12 @@ bool runDecode(DecodeState& st) {
         return false;
     }
     jpeg_create_decompress(&st.cinfo);
+    st.cinfo.client_data = &st;
+    st.monitor.progress_monitor = onProgress;
+    st.cinfo.progress = &st.monitor;
     jpeg_mem_src(&st.cinfo, st.data, st.size);
     jpeg_read_header(&st.cinfo, TRUE);
+    st.multiScan = jpeg_has_multiple_scans(&st.cinfo);
 
     // CMYK comes out as four bytes a pixel, as RGB32 has, and is turned into RGB row by row.
     const bool cmyk =
@@ -187,6 +248,7 @@ bool runDecode(DecodeState& st) {
         std::snprintf(st.err.message, sizeof st.err.message,
                       "%ux%u pixels are more than the program can hold", st.cinfo.image_width,
                       st.cinfo.image_height);
+        st.tooLarge = true;
         jpeg_destroy_decompress(&st.cinfo);
         return false;
     }
@@ -195,6 +257,7 @@ bool runDecode(DecodeState& st) {
     if (st.out->isNull()) {
         std::snprintf(st.err.message, sizeof st.err.message, "Not enough memory for %ux%u pixels",
                       st.cinfo.output_width, st.cinfo.output_height);
+        st.noMemory = true;
         jpeg_destroy_decompress(&st.cinfo);
         return false;
     }
@@ -306,8 +369,7 @@ bool runEncode(EncodeState& st) {
 } // namespace
 
 bool isJpeg(const QByteArray& head) {
-    return head.size() >= 3 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8 &&
-           uchar(head[2]) == 0xFF;
+    return head.size() >= 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8;
 }
 
 QSize sizeForWidth(QSize full, int width) {
@@ -330,14 +392,27 @@ Decoded decode(const char* data, qsizetype size, int maxWidth, const QString& na
     if (!runDecode(st)) {
         if (st.cancelled)
             throw codecError(QStringLiteral("Loading %1 was cancelled").arg(name));
-        throw codecError(QStringLiteral("%1 is not a readable JPEG picture: %2")
-                             .arg(name, QString::fromLocal8Bit(st.err.message)));
+        if (st.tooManyScans)
+            throw PictureError(PictureProblem::TooManyScans,
+                               QStringLiteral("%1 is damaged: it has more than %2 scans")
+                                   .arg(name)
+                                   .arg(kMaxScans));
+        const QString text = QStringLiteral("%1 is not a readable JPEG picture: %2")
+                                 .arg(name, QString::fromLocal8Bit(st.err.message));
+        if (st.tooLarge)
+            throw PictureError(PictureProblem::TooLarge, text,
+                               QStringLiteral("%1 x %2").arg(st.fullWidth).arg(st.fullHeight));
+        throw PictureError(st.noMemory ? PictureProblem::NoMemory : fatalProblem(st.err.fatalCode),
+                           text);
     }
     if (st.err.truncated)
-        throw codecError(
+        throw PictureError(
+            PictureProblem::EndsEarly,
             QStringLiteral("%1 is incomplete: the JPEG data ends before the picture").arg(name));
     if (st.err.damaged)
-        throw codecError(
+        throw PictureError(
+            st.err.damageCode == JWRN_HIT_MARKER ? PictureProblem::EndsEarly
+                                                 : PictureProblem::Corrupt,
             QStringLiteral("%1 is damaged: %2").arg(name, QString::fromLocal8Bit(st.err.message)));
     result.fullSize = QSize(st.fullWidth, st.fullHeight);
     return result;
@@ -370,16 +445,20 @@ bool runReadHeader(HeaderState& st) {
 
 QSize readSize(const QString& path) {
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!file)
-        throw codecError(QStringLiteral("Cannot read %1: %2").arg(path, systemErrorText(errno)));
+    if (!file) {
+        const QString reason = systemErrorText(errno);
+        throw PictureError(PictureProblem::CannotOpen,
+                           QStringLiteral("Cannot read %1: %2").arg(path, reason), reason);
+    }
     HeaderState st;
     std::memset(&st, 0, sizeof st);
     st.file = file;
     const bool read = runReadHeader(st);
     std::fclose(file);
     if (!read)
-        throw codecError(QStringLiteral("%1 is not a readable JPEG picture: %2")
-                             .arg(path, QString::fromLocal8Bit(st.err.message)));
+        throw PictureError(fatalProblem(st.err.fatalCode),
+                           QStringLiteral("%1 is not a readable JPEG picture: %2")
+                               .arg(path, QString::fromLocal8Bit(st.err.message)));
     return QSize(int(st.cinfo.image_width), int(st.cinfo.image_height));
 }
 

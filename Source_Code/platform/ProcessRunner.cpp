@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -16,6 +19,15 @@ int QtProcessRunner::runAndWait(const QString& program, const QStringList& argum
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     // The program runs unattended: it must not wait for input from the user's terminal.
     process.setStandardInputFile(QProcess::nullDevice());
+    // It works for this program alone, so it ends when this program ends, however that happens
+    // (the system signals it when the starting thread ends: this thread, which waits for it).
+    // This program may have ended even before the signal was asked for.
+    const pid_t self = ::getpid();
+    process.setChildProcessModifier([self] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != self)
+            ::_exit(127);
+    });
 
     // Wait in a local event loop so that other windows and timers keep running meanwhile.
     QEventLoop loop;

@@ -10,7 +10,8 @@ namespace platform {
 enum class WindowStyle { Hidden = 0, Normal = 1, Maximized = 3 };
 
 // Starts an outside program with an argument list (never through a shell) and waits for it to
-// end while the event loop keeps running, so timers fire and windows repaint meanwhile.
+// end while the event loop keeps running, so timers fire and windows repaint meanwhile. The
+// started program ends with this one: killed when this program ends during the wait.
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;

@@ -7,8 +7,11 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -56,17 +59,32 @@ QByteArray resolvedTarget(const QByteArray& path) {
     return real ? QByteArray(real.get()) : path;
 }
 
-// A name for the temporary file beside `target`: hidden, recognisably the target's, short
-// enough for any file system.
+// The temporary file's name beside its target: "." + the target's own name (its first
+// TargetBytes bytes, short enough for any file system) + "." + SuffixLength letters or digits.
+// Hidden, and recognisably the target's. temporaryName makes it, leftoverTarget reads it back.
+constexpr qsizetype TargetBytes = 200;
+constexpr qsizetype SuffixLength = 6;
+constexpr char SuffixLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 QByteArray temporaryName(const QByteArray& target) {
     const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash + 1);
-    const QByteArray base = target.mid(slash + 1).left(200);
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray suffix(6, 'x');
+    const QByteArray base = target.mid(slash + 1).left(TargetBytes);
+    QByteArray suffix(SuffixLength, 'x');
     for (char& c : suffix)
-        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return (slash < 0 ? QByteArray() : folder) + '.' + base + '.' + suffix;
+        c = SuffixLetters[QRandomGenerator::global()->bounded(int(sizeof SuffixLetters - 1))];
+    return target.left(slash + 1) + '.' + base + '.' + suffix;
+}
+
+// The target's name (as kept) in a temporary name `fileName` (without folder); nothing when
+// `fileName` is not of that form.
+std::optional<QByteArray> leftoverTarget(const QByteArray& fileName) {
+    const qsizetype dot = fileName.size() - SuffixLength - 1;
+    if (dot < 2 || !fileName.startsWith('.') || fileName[dot] != '.' || dot - 1 > TargetBytes)
+        return std::nullopt;
+    for (qsizetype i = dot + 1; i < fileName.size(); ++i)
+        if (!QByteArrayView(SuffixLetters).contains(fileName[i]))
+            return std::nullopt;
+    return fileName.mid(1, dot - 1);
 }
 
 } // namespace
@@ -101,6 +119,10 @@ SafeFile::SafeFile(const QString& path, Flush flush)
     }
     if (replacing)
         ::fchmod(fd_, old.st_mode & 07777);
+    // The lock tells removeLeftovers that the file is being written. It lives on a second
+    // descriptor, so that it holds from the close that commit() checks until the rename.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
 }
 
 SafeFile::~SafeFile() {
@@ -108,6 +130,8 @@ SafeFile::~SafeFile() {
         ::close(fd_);
     if (!committed_ && !temporary_.isEmpty())
         ::unlink(temporary_.constData());
+    if (lock_ >= 0)
+        ::close(lock_);
 }
 
 void SafeFile::fail(const QString& cause) noexcept {
@@ -237,6 +261,42 @@ void SafeFile::move(const QString& from, const QString& to) {
         throw readError(QStringLiteral("it changed while it was copied"));
     out.commit();
     ::unlink(source.constData());
+}
+
+void SafeFile::removeLeftovers(const QString& folder,
+                               const std::function<bool(const QString&)>& isTarget) {
+    const QByteArray path = folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
+    const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    DIR* listing = ::fdopendir(dir);
+    if (!listing) {
+        ::close(dir);
+        return;
+    }
+    const uid_t self = ::geteuid();
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        const std::optional<QByteArray> target = leftoverTarget(name);
+        if (!target || !isTarget(QFile::decodeName(*target)))
+            continue;
+        // Opened without following a link, and judged by what was opened.
+        const int fd = ::openat(dir, name.constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == self &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Still the same file under that name: a writer that is gone renames nothing.
+            struct stat now {};
+            if (::fstatat(dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                now.st_ino == st.st_ino && now.st_dev == st.st_dev)
+                ::unlinkat(dir, name.constData(), 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
 }
 
 } // namespace platform

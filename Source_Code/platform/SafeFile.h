@@ -16,7 +16,8 @@ namespace platform {
 // exactly what was written, closes it and renames it over the target in one step. Every write's
 // result is checked: a write cut short counts as a failure, as does a failing flush or close.
 // Until commit() succeeds the target is left as it was; a SafeFile destroyed without a commit
-// removes its temporary file.
+// removes its temporary file, and one that a killed process left is removed by
+// removeLeftovers().
 //
 // Only a regular file (or nothing) is replaced: a target that is a folder, a device, a pipe or a
 // socket is refused before anything is written. A target that is a symbolic link is written
@@ -70,6 +71,15 @@ public:
     // Writes the whole file in one go. Throws.
     static void writeAll(const QString& path, const QByteArray& bytes, Flush flush = Flush::ToDisk);
 
+    // Removes from `folder` ("" the current folder) what writers that were killed midway left:
+    // files named as temporary files are named here, "." + the target's own name (its first 200
+    // bytes) + "." + six letters or digits, for targets whose name `isTarget` accepts. Only
+    // regular files of this user are removed, never through a link, and never one that a
+    // SafeFile of any process is still writing (each holds a lock on its file until the
+    // rename). Nothing else in the folder is touched; nothing is reported.
+    static void removeLeftovers(const QString& folder,
+                                const std::function<bool(const QString& target)>& isTarget);
+
     // Moves `from` to `to`, replacing a regular file at `to` (through a link, as above). Within
     // one file system a rename; across file systems a copy through a SafeFile, and `from` is
     // removed only once the copy is complete in its place. Throws; then `from` is untouched, `to`
@@ -93,6 +103,8 @@ private:
     Flush flush_;
     QByteArray temporary_;
     int fd_ = -1;
+    // Another descriptor of the temporary file, which holds its lock until the object ends.
+    int lock_ = -1;
     qint64 position_ = 0;
     qint64 end_ = 0;
     bool committed_ = false;

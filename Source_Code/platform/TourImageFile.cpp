@@ -1,6 +1,6 @@
 #include "platform/TourImageFile.h"
 
-#include "platform/Error.h"
+#include "platform/BoundedInflate.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -11,21 +11,29 @@ namespace {
 
 constexpr char kMagic[8] = {'P', 'R', 'C', 'T', 'O', 'U', 'R', '\x1A'};
 constexpr quint32 kVersion = 1;
-// Bounds that keep a damaged or hostile header from asking for absurd amounts of memory:
-// a panorama of 100 million pixels is far beyond anything the joiner makes.
 constexpr quint32 kMaxSide = 65535u * 16u;
-constexpr quint64 kMaxPixels = 100'000'000u;
-
-Error damaged(const QString& name, const QString& why) {
-    return Error(QStringLiteral("ImgX"),
-                 QStringLiteral("%1 is not a readable tour image: %2").arg(name, why));
-}
+// No deflate stream inflates to more than 1032 times its own length: a payload too short to
+// hold the declared rows ends early, and is refused before the picture is allocated.
+constexpr qint64 kMaxInflation = 1032;
 
 quint32 u32(const QByteArray& b, int at) {
     return qFromBigEndian<quint32>(b.constData() + at);
 }
 
+Unreadable damaged(const QString& name, const QString& why) {
+    return Unreadable(name, QStringLiteral("the file is damaged (%1)").arg(why));
+}
+
+QString megapixels() {
+    return QString::number(kMaxPixels >> 20);
+}
+
 } // namespace
+
+Unreadable::Unreadable(const QString& name, const QString& reason)
+    : Error(QStringLiteral("ImgX"),
+            QStringLiteral("%1 is not a readable tour image: %2").arg(name, reason))
+    , reason_(reason) {}
 
 bool isTourImage(const QByteArray& head) {
     return head.size() >= 8 && std::memcmp(head.constData(), kMagic, 8) == 0;
@@ -33,20 +41,35 @@ bool isTourImage(const QByteArray& head) {
 
 QSize readSize(const QByteArray& head, const QString& name) {
     if (!isTourImage(head) || head.size() < kHeaderSize)
-        throw damaged(name, QStringLiteral("the header is incomplete"));
+        throw damaged(name, QStringLiteral("its header is incomplete"));
     if (u32(head, 8) != kVersion)
-        throw damaged(name, QStringLiteral("version %1 is not supported").arg(u32(head, 8)));
+        throw damaged(name,
+                      QStringLiteral("version %1 is not one this program reads").arg(u32(head, 8)));
     const quint32 w = u32(head, 12);
     const quint32 h = u32(head, 16);
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || quint64(w) * h > kMaxPixels)
-        throw damaged(name, QStringLiteral("the size %1 x %2 is not valid").arg(w).arg(h));
+    if (w < 1 || h < 1)
+        throw damaged(name,
+                      QStringLiteral("its size of %1 x %2 pixels is not valid").arg(w).arg(h));
+    if (w > kMaxSide || h > kMaxSide || qint64(w) * h > kMaxPixels)
+        throw Unreadable(name, QStringLiteral("the panorama is too large (%1 x %2 pixels, where a "
+                                              "tour holds at most %3 megapixels)")
+                                   .arg(w)
+                                   .arg(h)
+                                   .arg(megapixels()));
     return QSize(int(w), int(h));
 }
 
 QByteArray encode(const QImage& image) {
+    const int w = image.width();
+    const int h = image.height();
+    if (quint32(w) > kMaxSide || quint32(h) > kMaxSide || qint64(w) * h > kMaxPixels)
+        throw Error(QStringLiteral("ImgX"),
+                    QStringLiteral("The panorama of %1 x %2 pixels is too large to keep as a tour, "
+                                   "which holds at most %3 megapixels")
+                        .arg(w)
+                        .arg(h)
+                        .arg(megapixels()));
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const int w = rgb.width();
-    const int h = rgb.height();
     QByteArray raw(qsizetype(w) * h * 3, Qt::Uninitialized);
     for (int y = 0; y < h; ++y)
         std::memcpy(raw.data() + qsizetype(y) * w * 3, rgb.constScanLine(y), size_t(w) * 3);
@@ -66,28 +89,44 @@ QByteArray encode(const QImage& image) {
 QImage decode(const QByteArray& file, const QString& name) {
     const QSize size = readSize(file.left(kHeaderSize), name);
     const quint64 payloadSize = qFromBigEndian<quint64>(file.constData() + 24);
-    if (payloadSize != quint64(file.size() - kHeaderSize))
-        throw damaged(name, QStringLiteral("the file is truncated or has extra data"));
-    const qsizetype rawSize = qsizetype(size.width()) * size.height() * 3;
+    const quint64 present = quint64(file.size() - kHeaderSize);
+    if (payloadSize > present)
+        throw damaged(name, QStringLiteral("its data end early"));
+    if (payloadSize < present)
+        throw damaged(name, QStringLiteral("it has data past its end"));
+    const qsizetype rowSize = qsizetype(size.width()) * 3;
+    const qint64 rawSize = qint64(rowSize) * size.height();
     if (payloadSize < 4 || u32(file, kHeaderSize) != quint64(rawSize))
-        throw damaged(name, QStringLiteral("the pixel data does not match the size"));
-    const QByteArray raw = qUncompress(
-        reinterpret_cast<const uchar*>(file.constData() + kHeaderSize), qsizetype(payloadSize));
-    if (raw.size() != rawSize)
-        throw damaged(name, QStringLiteral("the pixel data is damaged"));
+        throw damaged(name, QStringLiteral("its pixel data do not match its size"));
+    const QByteArrayView stream(file.constData() + kHeaderSize + 4, qsizetype(payloadSize) - 4);
+    if (rawSize > kMaxInflation * stream.size())
+        throw damaged(name, QStringLiteral("its pixel data end early"));
 
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
-        throw damaged(name, QStringLiteral("not enough memory for %1 x %2 pixels")
-                                .arg(size.width())
-                                .arg(size.height()));
-    const uchar* src = reinterpret_cast<const uchar*>(raw.constData());
-    for (int y = 0; y < size.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x, src += 3)
-            row[x] = qRgb(src[0], src[1], src[2]);
+        throw Unreadable(name, QStringLiteral("there is not enough memory for %1 x %2 pixels")
+                                   .arg(size.width())
+                                   .arg(size.height()));
+    int y = 0;
+    const BoundedInflate::Result inflated =
+        BoundedInflate::inflate(stream, rawSize, rowSize, [&](const uchar* src, qsizetype bytes) {
+            if (bytes != rowSize)
+                return; // the last, partial row of data that end early: refused below
+            QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y++));
+            for (int x = 0; x < size.width(); ++x, src += 3)
+                row[x] = qRgb(src[0], src[1], src[2]);
+        });
+    switch (inflated.outcome) {
+    case BoundedInflate::Outcome::Whole:
+        return image;
+    case BoundedInflate::Outcome::EndsShort:
+        throw damaged(name, QStringLiteral("its pixel data end early"));
+    case BoundedInflate::Outcome::RunsOver:
+        throw damaged(name, QStringLiteral("its pixel data run past its size"));
+    case BoundedInflate::Outcome::Corrupt:
+        break;
     }
-    return image;
+    throw damaged(name, QStringLiteral("its pixel data are corrupt"));
 }
 
 } // namespace platform::TourImageFile

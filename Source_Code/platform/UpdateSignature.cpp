@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QtEndian>
+#include <limits>
 #include <sodium.h>
 
 namespace platform::UpdateSignature {
@@ -23,9 +25,19 @@ unsigned char* bytes(QByteArray& a) {
     return reinterpret_cast<unsigned char*>(a.data());
 }
 
-// What is signed: the installer's hash, then the version text.
-QByteArray signedMessage(const QByteArray& hash, const QString& version) {
-    return hash + version.toUtf8();
+// What is signed: the mark, the installer's hash, the data file's hash and size as the block
+// holds them, then the version text.
+QByteArray signedMessage(const QByteArray& installerHash, const QByteArray& data,
+                         const QString& version) {
+    return Mark + installerHash + data + version.toUtf8();
+}
+
+// The block's data hash and size, as they are signed and stored.
+QByteArray dataPart(const QByteArray& hash, quint64 size) {
+    QByteArray out = hash;
+    out.resize(HashSize + 8);
+    qToLittleEndian(size, out.data() + HashSize);
+    return out;
 }
 
 // The SHA-512 hash of the first `length` bytes of the file; empty when they cannot be read.
@@ -34,7 +46,7 @@ QByteArray hashOf(QFile& file, qint64 length) {
     crypto_hash_sha512_init(&state);
     if (!file.seek(0))
         return {};
-    QByteArray chunk(1 << 20, '\0');
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
     while (length > 0) {
         const qint64 got = file.read(chunk.data(), std::min<qint64>(length, chunk.size()));
         if (got <= 0)
@@ -45,6 +57,11 @@ QByteArray hashOf(QFile& file, qint64 length) {
     QByteArray hash(crypto_hash_sha512_BYTES, '\0');
     crypto_hash_sha512_final(&state, bytes(hash));
     return hash;
+}
+
+// The hash of the whole file at `path`; empty when it cannot be read. `file` is left open.
+QByteArray hashOfFile(QFile& file) {
+    return file.open(QIODevice::ReadOnly) ? hashOf(file, file.size()) : QByteArray();
 }
 
 QByteArray decode(const QString& text, int size) {
@@ -77,56 +94,96 @@ QByteArray publicKeyOf(const QByteArray& secretKey) {
     return key;
 }
 
-QByteArray trailerFor(const QString& installerPath, const QString& version,
-                      const QByteArray& secretKey) {
+QByteArray blockFor(const QString& installerPath, const QString& dataPath, const QString& version,
+                    const QByteArray& secretKey) {
     initialise();
     if (secretKey.size() != SecretKeySize)
         throw Error(QStringLiteral("Signature"), QStringLiteral("The secret key is not valid."));
-    QFile file(installerPath);
-    const QByteArray hash =
-        file.open(QIODevice::ReadOnly) ? hashOf(file, file.size()) : QByteArray();
-    if (hash.isEmpty())
+    QFile installer(installerPath);
+    const QByteArray installerHash = hashOfFile(installer);
+    if (installerHash.isEmpty())
+        throw Error(
+            QStringLiteral("Signature"),
+            QStringLiteral("%1 cannot be read: %2").arg(installerPath, installer.errorString()));
+    QFile data(dataPath);
+    const QByteArray dataHash = hashOfFile(data);
+    if (dataHash.isEmpty())
         throw Error(QStringLiteral("Signature"),
-                    QStringLiteral("%1 cannot be read: %2").arg(installerPath, file.errorString()));
-    const QByteArray message = signedMessage(hash, version);
+                    QStringLiteral("%1 cannot be read: %2").arg(dataPath, data.errorString()));
+    const QByteArray signedData = dataPart(dataHash, quint64(data.size()));
+    const QByteArray message = signedMessage(installerHash, signedData, version);
     QByteArray signature(SignatureSize, '\0');
     crypto_sign_detached(bytes(signature), nullptr, bytes(message), size_t(message.size()),
                          bytes(secretKey));
-    return signature + Mark;
+    return signature + signedData + Mark;
 }
 
-Check verifyFile(const QString& path, const QString& version,
-                 const std::vector<QByteArray>& trustedKeys) {
+InstallerCheck verifyInstaller(const QString& path, const QString& version,
+                               const std::vector<QByteArray>& trustedKeys) {
     initialise();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Check::Unreadable;
+        return {Check::Unreadable, {}};
     const qint64 size = file.size();
-    if (size < TrailerSize)
-        return Check::NoTrailer;
-    const qint64 installerSize = size - TrailerSize;
+    if (size < Mark.size())
+        return {Check::NoSignature, {}};
+    if (!file.seek(size - Mark.size()))
+        return {Check::Unreadable, {}};
+    const QByteArray mark = file.read(Mark.size());
+    if (mark.size() != Mark.size())
+        return {Check::Unreadable, {}};
+    if (mark != Mark)
+        return {mark.startsWith(MarkFamily) ? Check::OtherFormat : Check::NoSignature, {}};
+    if (size < BlockSize)
+        return {Check::NoSignature, {}};
+    const qint64 installerSize = size - BlockSize;
     if (!file.seek(installerSize))
-        return Check::Unreadable;
-    const QByteArray trailer = file.read(TrailerSize);
-    if (trailer.size() != TrailerSize)
-        return Check::Unreadable;
-    if (!trailer.endsWith(Mark))
-        return Check::NoTrailer;
+        return {Check::Unreadable, {}};
+    const QByteArray block = file.read(BlockSize);
+    if (block.size() != BlockSize)
+        return {Check::Unreadable, {}};
     if (trustedKeys.empty())
-        return Check::NoKey;
+        return {Check::NoKey, {}};
 
-    const QByteArray hash = hashOf(file, installerSize);
-    if (hash.isEmpty())
-        return Check::Unreadable;
-
-    const QByteArray message = signedMessage(hash, version);
+    const QByteArray installerHash = hashOf(file, installerSize);
+    if (installerHash.isEmpty())
+        return {Check::Unreadable, {}};
+    const QByteArray data = block.mid(SignatureSize, HashSize + 8);
+    const QByteArray message = signedMessage(installerHash, data, version);
     for (const QByteArray& key : trustedKeys) {
         if (key.size() == PublicKeySize &&
-            crypto_sign_verify_detached(bytes(trailer), bytes(message), size_t(message.size()),
-                                        bytes(key)) == 0)
-            return Check::Valid;
+            crypto_sign_verify_detached(bytes(block), bytes(message), size_t(message.size()),
+                                        bytes(key)) == 0) {
+            const auto dataSize = qFromLittleEndian<quint64>(data.constData() + HashSize);
+            // The maker's signer writes a real file's size; no file is larger.
+            if (dataSize > quint64(std::numeric_limits<qint64>::max()))
+                return {Check::BadSignature, {}};
+            return {Check::Valid, {data.left(HashSize), qint64(dataSize)}};
+        }
     }
-    return Check::BadSignature;
+    return {Check::BadSignature, {}};
+}
+
+Check verifyData(const QString& dataPath, const SignedData& signedData) {
+    initialise();
+    QFile file(dataPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return Check::Unreadable;
+    if (file.size() != signedData.size)
+        return Check::DataMismatch;
+    const QByteArray hash = hashOf(file, file.size());
+    if (hash.isEmpty())
+        return Check::Unreadable;
+    // Both hashes are public: no need for a comparison in constant time.
+    return hash == signedData.hash ? Check::Valid : Check::DataMismatch;
+}
+
+Check verifyPair(const QString& installerPath, const QString& dataPath, const QString& version,
+                 const std::vector<QByteArray>& trustedKeys) {
+    const InstallerCheck installer = verifyInstaller(installerPath, version, trustedKeys);
+    if (installer.check != Check::Valid)
+        return installer.check;
+    return verifyData(dataPath, installer.data);
 }
 
 QString describe(Check check) {
@@ -134,12 +191,18 @@ QString describe(Check check) {
     case Check::Valid:
         return QStringLiteral("The signature is valid.");
     case Check::Unreadable:
-        return QStringLiteral("The file cannot be read.");
-    case Check::NoTrailer:
-        return QStringLiteral("The file carries no signature, or only part of one.");
+        return QStringLiteral("The installer or its data file cannot be read.");
+    case Check::NoSignature:
+        return QStringLiteral("The installer carries no signature, or only part of one.");
+    case Check::OtherFormat:
+        return QStringLiteral("The installer's signature is of an older or unknown format, which "
+                              "this version does not accept.");
     case Check::BadSignature:
-        return QStringLiteral("The signature is not valid for this version with the trusted "
-                              "keys.");
+        return QStringLiteral("The installer's signature is not valid for this version with "
+                              "the trusted keys.");
+    case Check::DataMismatch:
+        return QStringLiteral("The data file is not the one that was signed with the "
+                              "installer.");
     case Check::NoKey:
         return QStringLiteral("There is no trusted key to check the signature with.");
     }

@@ -21,7 +21,39 @@ int byteOf(char16_t c) {
     return -1;
 }
 
+// Encodes `text`, handing each code point the code page lacks to `other`.
+template <typename Other>
+QByteArray encodeWith(const QString& text, Other other) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const int b = byteOf(c);
+        if (b >= 0) {
+            out.append(static_cast<char>(b));
+            continue;
+        }
+        char32_t point = 0xFFFD;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            point = QChar::surrogateToUcs4(c, text.at(++i).unicode());
+        else if (!QChar::isSurrogate(c))
+            point = c;
+        other(out, point);
+    }
+    return out;
+}
+
 } // namespace
+
+QByteArray encodeReplacing(const QString& text) {
+    return encodeWith(text, [](QByteArray& out, char32_t) { out.append('?'); });
+}
+
+QByteArray encodeAsXml(const QString& text) {
+    return encodeWith(text, [](QByteArray& out, char32_t point) {
+        out.append("&#").append(QByteArray::number(quint32(point))).append(';');
+    });
+}
 
 Encoded encode(const QString& text) {
     Encoded out;

@@ -23,6 +23,16 @@ struct Encoded {
 // Never replaces a character: one the code page lacks (a Greek letter, an emoji) is reported.
 Encoded encode(const QString& text);
 
+// Replaces each character the code page lacks (each code point: an emoji is one) by "?", for a
+// text that only names something, such as a file name.
+QByteArray encodeReplacing(const QString& text);
+
+// For XML text: each character the code page lacks becomes a character reference ("&#321;" for
+// "Ł"), which an XML reader turns back into the character, so nothing is lost. Only for XML
+// whose every character outside the code page stands in an attribute value or in element text,
+// where references are allowed. A lone surrogate, which no text can hold, becomes "&#65533;".
+QByteArray encodeAsXml(const QString& text);
+
 QString decode(const QByteArray& bytes);
 
 } // namespace Windows1252

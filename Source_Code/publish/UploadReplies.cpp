@@ -42,18 +42,14 @@ UploadLoginReply frmUpload_ParseLogin(const QString& R, const QString& uploadIdI
 
 std::optional<qint32> frmUpload_UploadIdNumber(const QString& uploadId) {
     const QString text = uploadId.trimmed();
-    qsizetype i = 0;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        ++i;
-    if (i == text.size())
+    if (text.isEmpty())
         return std::nullopt;
-    for (qsizetype k = i; k < text.size(); ++k)
-        if (text.at(k) < QLatin1Char('0') || text.at(k) > QLatin1Char('9'))
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
-    if (!ok || value < std::numeric_limits<qint32>::min() ||
-        value > std::numeric_limits<qint32>::max())
+    if (!ok || value < 1 || value > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return static_cast<qint32>(value);
 }

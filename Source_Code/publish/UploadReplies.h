@@ -25,7 +25,8 @@ struct UploadLoginReply {
 // reply is read further.
 UploadLoginReply frmUpload_ParseLogin(const QString& R, const QString& uploadIdIn);
 
-// The upload id as the 32-bit number the later requests send: decimal digits with an optional
-// sign, blanks and line ends around them allowed; none for anything else (a fraction, a word,
-// an empty text, a number beyond the 32-bit range), which must never be stored in a project.
+// The upload id as the 32-bit number the later requests send: a whole number from 1 to
+// 2^31 - 1 in decimal digits, blanks and line ends around them allowed; none for anything else
+// (a sign, zero, a fraction, a word, an empty text, a number beyond that range), which must
+// never be stored in a project.
 std::optional<qint32> frmUpload_UploadIdNumber(const QString& uploadId);

@@ -18,5 +18,7 @@ struct UploadServerList {
 // `rows`: the hosts of the Servers key in the order read; `defaultServer`: the DefaultServer
 // setting. Each row is sorted into the list in turn; a row equal to defaultServer (exactly) is
 // selected as it goes in and stays selected while later rows are sorted in. When none matched,
-// the entry at position 1 (the second in sorted order) is selected.
+// the first entry that is defaultServer reached over https ("https://" + defaultServer, letter
+// case ignored) is selected, so that a default saved before the server's entry gained its
+// https:// keeps naming it; else the entry at position 1 (the second in sorted order).
 UploadServerList frmUpload_ServerList(const QStringList& rows, const QString& defaultServer);

@@ -33,9 +33,6 @@ namespace {
 constexpr qint64 VersionPageLimit = 64 * 1024;
 constexpr int TransferTimeOutSeconds = 3600;
 
-const QString InstallerName = QStringLiteral("installer.exe");
-const QString DataName = QStringLiteral("data.upd");
-
 QString serverAddress() {
     QString base = qEnvironmentVariable("ROAMCRAFT_UPDATE_URL");
     if (base.isEmpty())
@@ -159,6 +156,22 @@ void frmUpdate::message(const QString& text, platform::Icon icon) {
     services_.prompts.message({text, App_Title, icon, platform::Buttons::Ok, platform::Answer::Ok});
 }
 
+void frmUpdate::offerRetry(const UpgradeDownload& download) {
+    const QString text =
+        download.outcome == UpgradeDownload::Outcome::Refused
+            ? App_Title + QStringLiteral(" Online Update downloaded the Upgrade, but it is not "
+                                         "signed by Pelorix for this version. It was not started "
+                                         "and nothing was installed.")
+            : App_Title + QStringLiteral(" Online Update encountered an error while Downloading "
+                                         "the Upgrade.");
+    message(download.reason.isEmpty() ? text : text + QStringLiteral("\r\n") + download.reason,
+            platform::Icon::Critical);
+    // Next starts the download afresh; Cancel stays the other way out.
+    showPage(2);
+    pageCounter_ = 1;
+    cmdNext->setEnabled(true);
+}
+
 void frmUpdate::cmdNext_Click() {
     if (busy_)
         return;
@@ -184,25 +197,29 @@ void frmUpdate::cmdNext_Click() {
         }
         break;
     }
-    case 1:
-        if (frmUpdate_DownloadUpgrade()) {
+    case 1: {
+        const UpgradeDownload download = frmUpdate_DownloadUpgrade();
+        if (download.ready()) {
             showPage(3);
             pageCounter_ = 3;
         } else if (!closeRequested_) {
-            message(App_Title + QStringLiteral(" Online Update encountered an error while "
-                                               "Downloading the Upgrade."),
-                    platform::Icon::Critical);
+            offerRetry(download);
         }
         break;
-    case 3:
-        if (installerVerifies() && startInstaller()) {
+    }
+    case 3: {
+        UpgradeDownload check = frmUpdate_CheckDownloaded(updateFolder_, version_,
+                                                          UpdateTrustedKeys(services_.settings));
+        if (check.ready() && startInstaller()) {
             host_.EndProgram();
-        } else {
-            message(App_Title + QStringLiteral(" Online Update encountered an error while "
-                                               "Downloading the Upgrade."),
-                    platform::Icon::Critical);
+            break;
         }
+        if (check.ready())
+            check = {UpgradeDownload::Outcome::Failed,
+                     QStringLiteral("The installer could not be started.")};
+        offerRetry(check);
         break;
+    }
     default:
         services_.prompts.message({QStringLiteral("This step shouldn't exist."), App_Title,
                                    platform::Icon::None, platform::Buttons::Ok,
@@ -255,6 +272,7 @@ int frmUpdate::frmUpdate_CheckVersion() {
         return 0;
     }
     const QString current = updateFolder_ + QStringLiteral("current.upd");
+    // Whatever body arrives is read; one that is no version page is a check error.
     fetch(QStringLiteral("/currentversion.asp"), current, VersionPageLimit, false);
     QFile file(current);
     if (!file.open(QIODevice::ReadOnly))
@@ -270,31 +288,30 @@ int frmUpdate::frmUpdate_CheckVersion() {
     return 1;
 }
 
-bool frmUpdate::frmUpdate_DownloadUpgrade() {
+UpgradeDownload frmUpdate::frmUpdate_DownloadUpgrade() {
     showPage(2);
     cmdNext->setEnabled(false);
     dlProgress->reset();
     const QString folder = QStringLiteral("/download/upgrades/") + version_ + QLatin1Char('/');
-    for (const QString& name : {InstallerName, DataName}) {
-        if (!fetch(folder + name, updateFolder_ + name, 0, true))
-            return false;
-    }
+    const UpgradeDownload download = frmUpdate_Download(
+        updateFolder_, version_, UpdateTrustedKeys(services_.settings), downloadCap_,
+        [&](const QString& name, qint64 maxBytes) -> std::optional<QString> {
+            const Fetched fetched = fetch(folder + name, updateFolder_ + name, maxBytes, true);
+            if (!fetched.ok)
+                return fetched.error;
+            // A missing file is a failed download, not an installer without a signature.
+            if (fetched.status < 200 || fetched.status > 299)
+                return QStringLiteral("The server did not send %1 (it answered with status %2).")
+                    .arg(name)
+                    .arg(fetched.status);
+            return std::nullopt;
+        });
     cmdNext->setEnabled(true);
-    if (!QFileInfo::exists(updateFolder_ + InstallerName) ||
-        !QFileInfo::exists(updateFolder_ + DataName) || !installerVerifies())
-        return false;
-    showPage(3);
-    return true;
-}
-
-bool frmUpdate::installerVerifies() const {
-    return platform::UpdateSignature::verifyFile(updateFolder_ + InstallerName, version_,
-                                                 UpdateTrustedKeys(services_.settings)) ==
-           platform::UpdateSignature::Check::Valid;
+    return download;
 }
 
 bool frmUpdate::startInstaller() {
-    const QString installer = updateFolder_ + InstallerName;
+    const QString installer = updateFolder_ + UpgradeInstallerName;
     QFile::setPermissions(installer,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!QProcess::startDetached(installer, {}, updateFolder_))
@@ -304,8 +321,8 @@ bool frmUpdate::startInstaller() {
     return true;
 }
 
-bool frmUpdate::fetch(const QString& path, const QString& file, qint64 textLimit,
-                      bool showProgress) {
+frmUpdate::Fetched frmUpdate::fetch(const QString& path, const QString& file, qint64 maxBytes,
+                                    bool showProgress) {
     // Reports a transfer's bytes on the progress control, keeps the windows painted and stops the
     // transfer when the window is to close.
     struct Events : platform::HttpTransferEvents {
@@ -324,9 +341,10 @@ bool frmUpdate::fetch(const QString& path, const QString& file, qint64 textLimit
 
     platform::HttpDownload download;
     download.SetEvents(&events);
-    download.MaxBytes(textLimit);
+    download.MaxBytes(maxBytes);
     if (showProgress)
         download.TimeOut(TransferTimeOutSeconds);
     const QScopedValueRollback<bool> busy(busy_, true);
-    return download.Start(QUrl(serverAddress() + path), file);
+    const bool ok = download.Start(QUrl(serverAddress() + path), file);
+    return {ok, download.StatusCode(), download.ErrorDescription()};
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/Prompts.h"
+#include "platform/UpdateSignature.h"
+#include "publish/frmUpdate_Download.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -20,8 +23,12 @@ struct Services;
 // The "Online Update" window: modeless, four pages walked through with Next. Page 0 offers the
 // check; Next asks the maker's server for its version page. Page 1 offers a newer version; Next
 // downloads its installer and data file into a private update folder while page 2 shows the
-// progress. Page 3 hands over; Next checks the installer's signature once more, starts it and
-// ends the program at once.
+// progress, and checks the signature of the pair (frmUpdate_Download). Page 3 hands over; Next
+// checks the signature once more, starts the installer and ends the program at once.
+//
+// A download that failed, or a pair whose signature does not verify (which the box says apart
+// from a failed transfer), leaves the download page on view with Next enabled: Next downloads
+// again, Cancel leaves. A refusal at the hand-over goes back to that page too.
 //
 // Next acts on the page counter (0, 1 or 3), which Check resets without changing the page on
 // view. Cancel asks before it closes the window. The window deletes itself when it closes.
@@ -56,6 +63,9 @@ public:
     const QString& UpdateFolder() const { return updateFolder_; }
     // The page on view (0 to 3).
     int PageOnView() const;
+    // The most bytes of either downloaded file; UpdateSignature::MaxDownloadBytes unless a test
+    // lowers it (at least 1).
+    void DownloadCap(qint64 bytes) { downloadCap_ = std::max<qint64>(1, bytes); }
 
     std::array<QFrame*, 4> step{};
     DownloadProgress* dlProgress = nullptr;
@@ -71,15 +81,23 @@ protected:
 private:
     // 0 error, 1 a newer version exists, 2 the program is current.
     int frmUpdate_CheckVersion();
-    // True when both files arrived and the installer's signature verifies.
-    bool frmUpdate_DownloadUpgrade();
-    bool installerVerifies() const;
+    // Ready when both files arrived and the signature covers them for the new version.
+    UpgradeDownload frmUpdate_DownloadUpgrade();
     bool startInstaller();
-    // Fetches `path` of the maker's server into `file`; false when the transfer failed.
-    // `textLimit` > 0 caps the reply; `showProgress` binds the progress control to it.
-    bool fetch(const QString& path, const QString& file, qint64 textLimit, bool showProgress);
+    struct Fetched {
+        bool ok = false;
+        int status = 0;
+        // Why the transfer failed.
+        QString error;
+    };
+    // Fetches `path` of the maker's server into `file`. `maxBytes` > 0 caps the reply;
+    // `showProgress` binds the progress control to it.
+    Fetched fetch(const QString& path, const QString& file, qint64 maxBytes, bool showProgress);
     void showPage(int page);
     void message(const QString& text, platform::Icon icon);
+    // The box for a download that failed or was refused (with its reason on a line below), and
+    // the way on: the download page, with Next to download again.
+    void offerRetry(const UpgradeDownload& download);
     void closeWhenIdle();
 
     platform::Services& services_;
@@ -90,6 +108,7 @@ private:
     // The new version as the version page announced it ("1.2.0"): its folder on the server and
     // the version its installer's signature must be for.
     QString version_;
+    qint64 downloadCap_ = platform::UpdateSignature::MaxDownloadBytes;
     // Set while a transfer runs; a close asked for meanwhile waits for it.
     bool busy_ = false;
     bool closeRequested_ = false;

@@ -41,6 +41,7 @@ const QString kPasswordTip = QStringLiteral("Type your %APP% password here.");
 const QString kNotUploaded =
     QStringLiteral("One or more of your files was not uploaded correctly, please try uploading "
                    "again");
+const QString kCancelled = QStringLiteral("User Cancelled Upload");
 
 QLabel* centredLabel(const QString& text, bool bold = false) {
     auto* label = new QLabel(text);
@@ -60,6 +61,15 @@ QPushButton* pictureButton(const QString& caption, const QPixmap& picture) {
     button->setIconSize(QSize(32, 32));
     button->setMinimumHeight(49);
     return button;
+}
+
+// The width at which the frame shows the whole title. The window manager draws it, in a bold
+// font, between the window's icon and its buttons, and cannot be asked about either; room for
+// four such squares of 28 pixels and a margin is enough for the usual frames.
+int titleWidth(const QWidget& window) {
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 4 * 28 + 16;
 }
 
 } // namespace
@@ -166,8 +176,11 @@ frmUpload::frmUpload(platform::Services& services, PublishHost& host, QWidget* p
     connect(cmdCancel, &QPushButton::clicked, this, &frmUpload::cmdCancel_Click);
     connect(cmdSubscribe, &QPushButton::clicked, this, &frmUpload::cmdSubscribe_Click);
 
-    // 3525 x 3270 twips, taller where the system font needs it.
-    setFixedSize(std::max(235, sizeHint().width()), std::max(218, sizeHint().height()));
+    // 3525 x 3270 twips, larger where the system font or the title needs it.
+    const int width = std::max({235, sizeHint().width(), titleWidth(*this)});
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : sizeHint().height();
+    setFixedSize(width, std::max(218, height));
 }
 
 frmUpload::~frmUpload() = default;
@@ -296,10 +309,11 @@ void frmUpload::closeAndUnload() {
 }
 
 void frmUpload::closeEvent(QCloseEvent* event) {
-    // The frame has no close box; a close from the window manager counts as Cancel, and none
-    // is taken while a run needs the window and its request object.
+    // The frame has no close box; a close from the window manager counts as Cancel. During a
+    // run the window and its request object are still needed: Cancel ends the transfer, and
+    // the end of the run closes the window.
     event->ignore();
-    if (!inProgress_ && isVisible())
+    if (isVisible())
         cmdCancel_Click();
 }
 
@@ -315,6 +329,7 @@ void frmUpload::doUpload() {
     if (!project_ || !objRequest_)
         return;
     inProgress_ = true;
+    transferCancelled_ = false;
     try {
         clsWizard& project = *project_;
         QString uploadId = project.UploadID();
@@ -328,6 +343,8 @@ void frmUpload::doUpload() {
                             uploadId, size, manifest)) {
             project.UploadID(uploadId);
             sendAndNotify(connection, userId);
+        } else if (transferCancelled_) {
+            critical(kCancelled);
         }
     } catch (const std::exception&) {
         // An unexpected failure ends the run at once, without a message of its own.
@@ -355,7 +372,7 @@ void frmUpload::sendAndNotify(UploadConnection& connection, const QString& userI
                                                     modOvoCreator_CleanName(gallery->Name()),
                                                     gallery->Source(), gallery->GalType()));
             if (!gallery->Uploaded()) {
-                critical(kNotUploaded);
+                critical(transferCancelled_ ? kCancelled : kNotUploaded);
                 return;
             }
         } else {
@@ -363,14 +380,14 @@ void frmUpload::sendAndNotify(UploadConnection& connection, const QString& userI
             QCoreApplication::processEvents();
         }
         if (stop_) {
-            critical(QStringLiteral("User Cancelled Upload"));
+            critical(kCancelled);
             return;
         }
         ctlProgressAll->setValue(b);
     }
 
     if (!frmUpload_Notify(connection, uploadNumber())) {
-        critical(kNotUploaded);
+        critical(transferCancelled_ ? kCancelled : kNotUploaded);
         return;
     }
     status(QStringLiteral("Done."));
@@ -398,15 +415,19 @@ void frmUpload::endRun() {
 }
 
 void frmUpload::TransferStart() {
+    transferCancelled_ = false;
     ctlProgressFile->setValue(0);
     QCoreApplication::processEvents();
 }
 
-void frmUpload::TransferProgress(const platform::HttpProgress& progress, bool&) {
+void frmUpload::TransferProgress(const platform::HttpProgress& progress, bool& cancel) {
     if (progress.fileTotalBytes > 0)
         ctlProgressFile->setValue(
             static_cast<int>(progress.fileBytes * 100 / progress.fileTotalBytes));
     QCoreApplication::processEvents();
+    // A Cancel (or a close) just handled ends the transfer now, not after it.
+    if (stop_)
+        cancel = transferCancelled_ = true;
 }
 
 void frmUpload::TransferComplete() {
@@ -414,7 +435,11 @@ void frmUpload::TransferComplete() {
     QCoreApplication::processEvents();
 }
 
-void frmUpload::TransferError(const QString&) {
+void frmUpload::TransferError(const QString& description) {
+    // The user's own Cancel is no connection error; the run says it was cancelled.
+    if (transferCancelled_)
+        return;
     critical(QStringLiteral("There was an error connecting to the internet.\r\nPleae check you "
-                            "are connected to the internet and try again"));
+                            "are connected to the internet and try again\r\n") +
+             description);
 }

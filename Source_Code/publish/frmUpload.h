@@ -31,9 +31,13 @@ struct Services;
 // - Cancel outside a run closes and unloads it; the next Upload loads it afresh.
 // - At the end of every run the window closes and is prepared again at once: loaded afresh,
 //   then every control enabled, the Upload button too, whatever the boxes hold.
-// - During a run the window cannot be closed and its request object is never released; window
-//   events run inside each transfer, so Cancel is noticed and ends the run after the gallery
-//   in transfer. The Escape key does nothing; a window manager's close counts as Cancel.
+// - During a run its request object is never released; window events run inside each
+//   transfer, so Cancel is noticed there and ends the transfer under way at once: the run then
+//   ends with "User Cancelled Upload", that gallery not marked, nothing notified or saved.
+//   Between transfers Cancel ends the run after the gallery at hand. The Escape key does
+//   nothing; a window manager's close counts as Cancel, also during a run.
+// - A failed transfer shows the system's connection box with the transfer's own reason, in
+//   plain words, on a line below it.
 class frmUpload : public QDialog, private platform::HttpTransferEvents {
     Q_OBJECT
 
@@ -49,6 +53,8 @@ public:
     void doUpload();
 
     bool Loaded() const { return loaded_; }
+    // The request object of the next run; null while the window is not loaded.
+    platform::HttpRequest* objRequest() const { return objRequest_.get(); }
     bool InProgress() const { return inProgress_; }
     // The first panel of the status bar.
     QString StatusText() const;
@@ -103,5 +109,7 @@ private:
     bool stop_ = false;
     bool inProgress_ = false;
     bool confirmed_ = false;
+    // The transfer under way, or the last one, was ended by Cancel.
+    bool transferCancelled_ = false;
     QLabel* statusPanel_ = nullptr;
 };

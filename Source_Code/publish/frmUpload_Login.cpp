@@ -24,9 +24,11 @@ bool frmUpload_Login(UploadConnection& c, const UploadAccount& account, QString&
     r.TimeOut(60);
     try {
         r.AddFormElement(QStringLiteral("Username"), account.UserName);
-        r.AddFormElement(QStringLiteral("Password"), account.Password, true);
+        r.AddFormElement(QStringLiteral("Password"), account.Password,
+                         platform::HttpRequest::FieldValue::Secret);
         r.AddFormElement(QStringLiteral("Size"), QString::number(size));
-        r.AddFormElement(QStringLiteral("Data"), manifest);
+        // The manifest is XML: an address in Polish or Greek goes out as character references.
+        r.AddFormElement(QStringLiteral("Data"), manifest, platform::HttpRequest::FieldValue::Xml);
     } catch (const platform::Error& e) {
         modCommon_ShowError(c.prompts, QStringLiteral("Upload: Login"), e);
         return false;
@@ -43,15 +45,21 @@ bool frmUpload_Login(UploadConnection& c, const UploadAccount& account, QString&
     }
     if (!reply.userId)
         return false;
-    // A new upload id that is no number would be stored in the project and make every later
+    // A new upload id that is no upload id would be stored in the project and make every later
     // upload of it fail. One the project brought along is not the server's doing: the run
     // stops on it later, without a box.
-    if (uploadId.isEmpty() && !frmUpload_UploadIdNumber(reply.uploadId)) {
-        serverError(c, R);
-        return false;
+    QString newUploadId = uploadId;
+    if (uploadId.isEmpty()) {
+        const std::optional<qint32> number = frmUpload_UploadIdNumber(reply.uploadId);
+        if (!number) {
+            serverError(c, R);
+            return false;
+        }
+        // Stored as the number it is, without the blanks or line ends the reply had around it.
+        newUploadId = QString::number(*number);
     }
     userId = *reply.userId;
-    uploadId = reply.uploadId;
+    uploadId = newUploadId;
     if (reply.message)
         c.prompts.message({QStringLiteral("Server Message:\r\n") + *reply.message, App_Title,
                            platform::Icon::Information, platform::Buttons::Ok,

@@ -5,19 +5,28 @@
 
 DocumentLayout DocumentLayout::Compute(int windowWidth, int windowHeight, int m, int hintHeight,
                                        int scrollHeight) {
-    DocumentLayout l;
-    l.windowWidth = std::max(windowWidth, MinWidth);
-    l.windowHeight = std::max(windowHeight, MinHeight);
-    l.treeHeight = l.windowHeight - 645;
+    const int width = std::max(windowWidth, MinWidth);
+    const int height = std::max(windowHeight, MinHeight);
+    const int treeHeight = height - 645;
+    DocumentLayout l =
+        ComputePanes(width - (m + PaneLeft), treeHeight + m, m, hintHeight, scrollHeight);
+    l.windowWidth = width;
+    l.windowHeight = height;
+    l.treeHeight = treeHeight;
+    return l;
+}
 
-    l.pnlECWHeight = l.treeHeight + m;
-    l.pnlECWWidth = l.windowWidth - (m + PaneLeft);
+DocumentLayout DocumentLayout::ComputePanes(int paneWidth, int paneHeight, int m, int hintHeight,
+                                            int scrollHeight) {
+    DocumentLayout l;
+    l.pnlECWHeight = paneHeight;
+    l.pnlECWWidth = paneWidth;
     l.picECWHeight = l.pnlECWHeight - 3 * m - hintHeight;
     l.picECWWidth = l.pnlECWWidth - 2 * m;
     l.lblHintTop = 2 * m + l.picECWHeight;
 
-    l.pnl360Height = m + l.treeHeight;
-    l.pnl360Width = l.windowWidth - (m + PaneLeft);
+    l.pnl360Height = paneHeight;
+    l.pnl360Width = paneWidth;
     l.pic360Height = l.pnl360Height - 4 * m - scrollHeight;
     l.pic360Width = l.pnl360Width - 2 * m;
     l.ctlScrollTop = m + l.pic360Height;

@@ -3,11 +3,16 @@
 #include <QSize>
 
 // The project window's layout, in twips (15 twips to the pixel), from its outer size. The
-// tree sits at the left; the zoom pane and the tour pane share one place at its right.
+// tree sits at the left; the zoom pane and the tour pane share one place at its right, with a
+// divider between the tree and the panes that the user can move.
 struct DocumentLayout {
-    // Design values that the layout keeps.
+    // Design values that the layout keeps: the tree at 120,120, 2775 wide; the panes from
+    // 3000 at the top; the divider in the gap between them.
+    static constexpr int TreeLeft = 120;
     static constexpr int TreeTop = 120;
+    static constexpr int TreeWidth = 2775;
     static constexpr int PaneLeft = 3000;
+    static constexpr int DividerWidth = PaneLeft - TreeLeft - TreeWidth;
     static constexpr int MinHeight = 2400;
     static constexpr int MinWidth = 5000;
 
@@ -26,9 +31,14 @@ struct DocumentLayout {
     int lbl360Top = 0;
 
     // m is the margin (120 at 15 twips per pixel); hintHeight and scrollHeight are the
-    // heights of the hint label and the scroll bar.
+    // heights of the hint label and the scroll bar. The panes take the width the design gives
+    // them, with the divider where it starts.
     static DocumentLayout Compute(int windowWidth, int windowHeight, int m, int hintHeight,
                                   int scrollHeight);
+    // The controls inside panes of paneWidth x paneHeight, wherever the divider put them
+    // (the window's fields stay 0).
+    static DocumentLayout ComputePanes(int paneWidth, int paneHeight, int m, int hintHeight,
+                                       int scrollHeight);
 
     // The panorama's left edge inside its box for a scroll value of 0 to 100: 0 puts its left
     // end at the box's left edge, 100 its right end at the box's right edge. Any unit.

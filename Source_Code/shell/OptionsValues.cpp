@@ -26,9 +26,16 @@ OptionsValues OptionsValues::Read(platform::SettingsStore& settings) {
     v.SaveDir = text(settings, "SaveDir");
     v.ImageDir = text(settings, "ImageDir");
     v.DefaultServer = text(settings, "DefaultServer");
-    v.ShowWizardAtStartup = checkBox(settings, "ShowWizardAtStartup", 1);
+    v.ShowWizardAtStartup = checkBox(settings, "ShowWizardAtStartup", ShowWizardAtStartupMissing);
     v.HidePreview = checkBox(settings, "HidePreview", 0);
     return v;
+}
+
+bool OptionsValues::WizardAtStartup(platform::SettingsStore& settings) {
+    const QString stored = text(settings, "ShowWizardAtStartup");
+    if (stored.isEmpty())
+        return ShowWizardAtStartupMissing == 1;
+    return stored == QLatin1String("1");
 }
 
 void OptionsValues::Write(platform::SettingsStore& settings) const {

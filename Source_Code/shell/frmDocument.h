@@ -2,25 +2,29 @@
 
 #include "shell/ProjectWindow.h"
 
-#include <QStringList>
 #include <QWidget>
 #include <memory>
 
 class clsWizard;
 class clsWizGallery;
+class DocumentPanes;
 class frmMain;
+class ProjectTree;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMdiSubWindow;
 class QScrollBar;
+class QSplitter;
 class QTreeWidgetItem;
 struct ShellContext;
 
 // The window of one open project: the project tree at the left, and at its right either the
 // zoom pane (the selected zoom gallery in the zoom view) or the tour pane (the selected tour's
-// panorama, moved left and right with a scroll bar). Every command works on the tree's
-// selected node.
+// panorama, moved left and right with a scroll bar), with a divider between them that widens
+// the tree. Every command works on the tree's selected node.
+//
+// frmDocument.cpp holds the window and what selecting a node shows; frmDocumentCommands.cpp
+// the commands (new, delete, Choose Images, save, upload, the File menu).
 class frmDocument : public QWidget, public ProjectWindow {
     Q_OBJECT
 
@@ -53,10 +57,10 @@ public:
     QString Directory() const override;
     bool SaveToFile(const QString& theFilename = QString()) override;
     void ShowFirst() override;
-    EcwViewControl& ctlECW() override { return *ctlECW_; }
+    EcwViewControl& ctlECW() override;
     QImage ctl360Picture() const override;
     QString txtDegreesText() const override;
-    QTreeWidget& treeGallery() override { return *treeGallery_; }
+    QTreeWidget& treeGallery() override;
 
     // The project's Modified, or a tree edited by a command since the window loaded its file.
     bool Modified() const;
@@ -69,6 +73,9 @@ public:
     int ToolState() const { return ToolState_; }
     bool TreeChanged() const { return TreeChanged_; }
     clsWizard& Wizard() { return *Wizard_; }
+    DocumentPanes& panes() { return *panes_; }
+    // The divider between the tree and the panes.
+    QSplitter& divider() { return *divider_; }
 
     // The panes and the scroll bar, for the main window's commands and for tests.
     QGroupBox* pnlECW = nullptr;
@@ -86,15 +93,10 @@ private:
     void SetToolState(int state);
     void showMaximizedIn(QMdiSubWindow& sub);
     void Layout();
-    void Pan(int value);
     void NodeClick(QTreeWidgetItem* node);
+    // Shows the tour's panorama, or says in its pane why it cannot.
     void showTour(clsWizGallery& gallery);
-    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
-                             int image, const QString& tag);
-    void setNodeImage(QTreeWidgetItem* node, int image);
-    QTreeWidgetItem* findNode(const QString& key) const;
-    // Removes the node with everything under it.
-    void removeNode(QTreeWidgetItem* node);
+    void showZoom(const QString& source);
 
     frmMain& main_;
     ShellContext& context_;
@@ -107,13 +109,8 @@ private:
     int busy_ = 0;
     // Set while the tree handles a key, so that a selection moved by the keyboard is shown.
     bool keyNavigating_ = false;
-    // The keys of the tree's nodes in the order they were added; removed ones are dropped.
-    QStringList nodeOrder_;
 
-    QTreeWidget* treeGallery_ = nullptr;
-    QWidget* picECW = nullptr;
-    std::unique_ptr<EcwViewControl> ctlECW_;
-    QLineEdit* txtDegrees = nullptr;
-    QLabel* lblHint = nullptr;
-    QLabel* lbl360 = nullptr;
+    QSplitter* divider_ = nullptr;
+    ProjectTree* treeGallery_ = nullptr;
+    DocumentPanes* panes_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/Prompts.h"
 #include "shell/ChildWindow.h"
 #include "shell/EcwViewControl.h"
+#include "shell/OptionsValues.h"
 #include "shell/ShellContext.h"
 #include "shell/Subsystems.h"
 #include "shell/ToolbarButtons.h"
@@ -263,9 +264,7 @@ void frmMain::Start(const QString& commandLine) {
         }
         if (!commandLine.isEmpty()) {
             modOvoCreator_OpenProject(*this, commandLine);
-        } else if (modRegistry_ReadValue(settings, modRegistry_PelorixKey,
-                                         QStringLiteral("ShowWizardAtStartup"))
-                       .toString() == QLatin1String("1")) {
+        } else if (OptionsValues::WizardAtStartup(settings)) {
             if (context_.subsystems.wizard)
                 context_.subsystems.wizard->Start(*this);
         } else {
@@ -326,8 +325,14 @@ bool frmMain::SaveAs(ChildWindow* child) {
         ctlDialog.ShowSave();
         if (ctlDialog.FileName.isEmpty())
             return false;
+        // The chosen name holds only if the project is written there; otherwise the project
+        // keeps its own file, and a project never saved asks for a name again at the next Save.
+        const QString earlier = c.Filename();
         c.Filename(ctlDialog.FileName);
-        return Save(&c);
+        if (Save(&c))
+            return true;
+        c.Filename(earlier);
+        return false;
     } catch (const std::exception& e) {
         context_.prompts.message(
             {QStringLiteral("ERROR: frmMain.SaveAs\nDetails: ") + platform::Description(e),

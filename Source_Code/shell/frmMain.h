@@ -35,8 +35,8 @@ public:
     void PlaceOnScreen();
     static inline const QString PlacementValue = QStringLiteral("WindowPlacement");
     // After the splash: makes sure the compressor is known, then opens the command line's
-    // project, the wizard (ShowWizardAtStartup 1) or a new project window. An empty
-    // commandLine means none was given.
+    // project, the wizard (OptionsValues::WizardAtStartup: ShowWizardAtStartup 1 or not stored,
+    // as on a first start) or a new project window. An empty commandLine means none was given.
     void Start(const QString& commandLine);
     // The folder that the project Open and Save As dialogs start in, for the project of
     // `project` (null for none): the user's folder for projects (the SaveDir setting) when set,
@@ -44,6 +44,8 @@ public:
     // folder, the user's documents folder).
     QString ProjectDialogFolder(const ChildWindow* project) const;
     // Saves the project of `child` (the active child when null) under a name the user picks.
+    // When that save fails, the project keeps the file name it had (none for a project never
+    // saved), so that the next Save does not go back to a file that was never written.
     bool SaveAs(ChildWindow* child = nullptr);
     // Saves the project of `child` (the active child when null): Save As when it has no file
     // name yet, else SaveToFile, then ShowFirst in every case.

@@ -3,6 +3,7 @@
 #include "model/modCommon.h"
 #include "model/wizStrings.h"
 #include "shell/ShellContext.h"
+#include "shell/TitleArt.h"
 #include "shell/frmMain.h"
 
 #include <QGuiApplication>
@@ -26,15 +27,11 @@ frmTitle::frmTitle(frmMain& main, QWidget* parent)
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
 
-    // The title picture across the top (6135 x 1455 twips) over a red frame.
-    auto* frame = new QLabel(this);
-    frame->setObjectName(QStringLiteral("Picture1"));
-    frame->setGeometry(7, 0, 409, 97);
-    frame->setStyleSheet(QStringLiteral(
-        "background: white; border: 3px solid #c00000; color: #c00000; font-size: 22pt;"
-        "font-weight: bold;"));
-    frame->setAlignment(Qt::AlignCenter);
-    frame->setText(App_Title);
+    // The title picture across the top (6135 x 1455 twips), its red frame drawn at its edge.
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setGeometry((kWidth - 409) / 2, 5, 409, 97);
+    picture->setPixmap(TitlePicture(picture->devicePixelRatioF()));
 
     lblTitle = new QLabel(QStringLiteral("Application Title"), this);
     QFont titleFont(QStringLiteral("MS Sans Serif"), 12);

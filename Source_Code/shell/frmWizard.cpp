@@ -11,6 +11,7 @@
 #include "shell/ShellContext.h"
 #include "shell/SkipOnError.h"
 #include "shell/WizardArt.h"
+#include "shell/WrappedText.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
 
@@ -94,16 +95,14 @@ void frmWizard::build() {
     for (int i = 0; i < kRows; ++i) {
         const auto row = static_cast<std::size_t>(i);
         icon360[row] = picture(QStringLiteral("icon360_%1").arg(i), tour, this);
-        icon360[row]->setGeometry(48, 48 + 32 * i, 32, 32);
         icon360[row]->hide();
         iconGallery[row] = picture(QStringLiteral("iconGallery_%1").arg(i), zoom, this);
-        iconGallery[row]->setGeometry(48, 48 + 32 * i, 32, 32);
         iconGallery[row]->hide();
         lblGallery[row] = new QLabel(this);
         lblGallery[row]->setObjectName(QStringLiteral("lblGallery_%1").arg(i));
         setColour(lblGallery[row], QPalette::WindowText, Qt::white);
-        lblGallery[row]->setGeometry(88, 56 + 32 * i, 105, 17);
     }
+    placeRows(kFirstRowTop);
     imgLeft[0] = picture(QStringLiteral("imgLeft0"), WizardWelcomePicture(), this);
     imgLeft[0]->setGeometry(0, 0, 199, 287);
     imgLeft[0]->setAccessibleName(QStringLiteral("Welcome to the ") + App_Title +
@@ -216,7 +215,7 @@ void frmWizard::Start() {
     wizStrings_Initialise();
     WizardRunning = true;
     // A wizard started over shows no gallery of the project it dropped.
-    lblLocation->clear();
+    showAddress(QString());
     clearRows(0);
     ShowState(FSM_.WizardState);
     main_.EnableWizardCommand(!WizardRunning);
@@ -319,6 +318,8 @@ void frmWizard::ShowState(int state) {
         if (CreateAndSave()) {
             main_.setEnabled(true);
             unload();
+        } else {
+            comeToFront();
         }
         break;
     default:
@@ -326,9 +327,34 @@ void frmWizard::ShowState(int state) {
     }
 }
 
+void frmWizard::placeRows(int top) {
+    for (int i = 0; i < kRows; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        const int y = top + kRowHeight * i;
+        icon360[row]->setGeometry(48, y, 32, 32);
+        iconGallery[row]->setGeometry(48, y, 32, 32);
+        // Beside its icon, with room for a name of two lines.
+        lblGallery[row]->setGeometry(88, y, 105, kRowHeight);
+    }
+}
+
+void frmWizard::showAddress(const QString& address) {
+    // The address is what the agent checks the whole project against, so it is shown whole:
+    // wrapped over as many lines as leave the rows of the galleries the wizard can make on the
+    // panel, with the list moved down below it. Only a longer one is cut, whole in its tip.
+    constexpr int gap = 4;
+    constexpr int filledRows = WizardFSM::kAskUpTo + 1;
+    const int lineSpacing = lblLocation->fontMetrics().lineSpacing();
+    const int room = imgLeft[1]->height() - filledRows * kRowHeight - lblLocation->y() - 2 * gap;
+    const int lines = ShowWrapped(*lblLocation, address, std::max(1, room / lineSpacing));
+    const int height = std::max(25, lines * lineSpacing + gap);
+    lblLocation->resize(lblLocation->width(), height);
+    placeRows(std::max(kFirstRowTop, lblLocation->y() + height + gap));
+}
+
 void frmWizard::ShowGalleryList() {
     const std::shared_ptr<clsWizLocation> location = FSM_.Location();
-    lblLocation->setText(location->Name());
+    showAddress(location->Name());
     const int galleries = location->gallery(0).count();
     for (int k = 1; k <= galleries && k <= kRows; ++k) {
         const std::shared_ptr<clsWizGallery> gallery = location->gallery(k).get();
@@ -337,7 +363,7 @@ void frmWizard::ShowGalleryList() {
         const auto row = static_cast<std::size_t>(k - 1);
         icon360[row]->setVisible(gallery->GalType() == 1);
         iconGallery[row]->setVisible(gallery->GalType() == 0);
-        lblGallery[row]->setText(gallery->Name());
+        ShowWrapped(*lblGallery[row], gallery->Name(), 2);
         setColour(lblGallery[row], QPalette::WindowText,
                   k == FSM_.CurrentGallery ? QColor(255, 0, 0) : QColor(Qt::white));
     }
@@ -349,7 +375,7 @@ void frmWizard::clearRows(int first) {
         const auto r = static_cast<std::size_t>(row);
         icon360[r]->hide();
         iconGallery[r]->hide();
-        lblGallery[r]->clear();
+        ShowWrapped(*lblGallery[r], QString(), 2);
     }
 }
 
@@ -381,6 +407,15 @@ bool frmWizard::CreateAndSave() {
         modCommon_ShowError(context_.prompts, QStringLiteral("Document: CreateAndSave"), e);
         return false;
     }
+}
+
+void frmWizard::comeToFront() {
+    // Disabling the main window for the build took the focus from the wizard, and the dialog
+    // and boxes of the step took the activation from the main window. When it gets that back,
+    // the main window gives the focus to its focus widget or, with none, to its first child
+    // that takes one, which would bring a project window to the front over the wizard.
+    main_.mdiArea().setActiveSubWindow(frame_);
+    cmdNext->setFocus();
 }
 
 void frmWizard::unload() {

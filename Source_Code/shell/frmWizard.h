@@ -37,6 +37,10 @@ public:
     static constexpr int kWidth = 504;
     static constexpr int kHeight = 327;
     static constexpr int kRows = 7;
+    // The gallery list's rows: the first one's top when the address takes one or two lines,
+    // and each row's height.
+    static constexpr int kFirstRowTop = 48;
+    static constexpr int kRowHeight = 32;
 
     // Builds the window in the main window's document area, hidden, and runs its Load event
     // (the Wizard menu item and tool-bar button 2 disabled, then the Activate steps).
@@ -71,8 +75,9 @@ public:
     void Start();
 
     // Shows a state: 2 address page, 3 gallery page, 4 finish page, 5 closes the window (main
-    // window enabled), 6 runs the finish step and closes the window when it succeeds; any
-    // other state changes nothing. A step that fails is skipped and the next one runs.
+    // window enabled), 6 runs the finish step and closes the window when it succeeds, else
+    // brings the wizard to the front on its finish page; any other state changes nothing. A
+    // step that fails is skipped and the next one runs.
     void ShowState(int state) override;
 
     // The state machine with the wizard's fields (project, state, location and gallery).
@@ -124,8 +129,15 @@ private:
     // Feeds a button's action to the machine and keeps the state it returns.
     void click(int action);
     void ShowGalleryList();
+    // The location's address over the list, wrapped to its width, the rows below it.
+    void showAddress(const QString& address);
+    // The rows from `top` down, kRowHeight apart.
+    void placeRows(int top);
     // Empties the gallery list's rows from `first` on: icons hidden, labels cleared.
     void clearRows(int first);
+    // Makes the wizard the child in front again, Finish holding the focus: after a finish step
+    // that did not finish, the user is back on the finish page, ready for another Finish.
+    void comeToFront();
     // Closes the window from inside (states 5 and 6).
     void unload();
 

@@ -46,6 +46,8 @@ int modOvoCreator_Main(const QString& commandLine, ShellContext& context) {
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0))
         return 0;
+    // What killed runs left (shrunk photos, unscrambled tours) goes before this run adds its own.
+    platform::TempFiles::removeAbandoned();
 
     // Every window shows the program's own icon; the desktop finds the program's entry (and
     // the same icon) under this name.

@@ -21,12 +21,12 @@ public:
 };
 
 // The services of a run of its own: settings in a private temporary folder, so that the user's
-// are left alone (no machine layer), failing prompts, the real process runner, no progress
-// window.
+// are left alone (the machine layer `machineLayer`, a .reg text; none by default), failing
+// prompts, the real process runner, no progress window.
 struct PrivateServices {
+    explicit PrivateServices(const QByteArray& machineLayer = QByteArray());
     QTemporaryDir dir;
-    platform::SettingsStore settings{dir.filePath(QStringLiteral("settings.sqlite")),
-                                     dir.filePath(QStringLiteral("machine.reg"))};
+    platform::SettingsStore settings;
     FailingPrompts prompts;
     platform::QtProcessRunner runner;
     platform::NoProgress progress;

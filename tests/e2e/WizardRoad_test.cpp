@@ -12,6 +12,7 @@
 #include "photos/PictureButton.h"
 #include "photos/frmCompress.h"
 #include "platform/EcwView.h"
+#include "platform/TempFiles.h"
 #include "shell/DocumentTree.h"
 #include "shell/EcwViewControl.h"
 #include "shell/frmDocument.h"
@@ -213,15 +214,13 @@ TEST_F(WizardRoad, FromTheAddressToAnUploadedProjectThatOpensAgain) {
     ASSERT_TRUE(QFileInfo::exists(tourFile()));
     EXPECT_FALSE(QFileInfo::exists(builtZoom));
     EXPECT_FALSE(QFileInfo::exists(builtTour));
-    // One turn of the circle, as high as the part of the photos the strip shows (rows above
-    // its top edge are cut); it starts with the first photo up to where the dragged second one
-    // covers it.
+    // One turn of the circle, as high as the photos, which the strip showed whole; it starts
+    // with the first photo up to where the dragged second one covers it.
     const QImage panorama = testsupport::readTour(tourFile(), kTourPhrase);
-    const int cut = std::max(0, -joined.firstTop);
-    EXPECT_EQ(panorama.size(), QSize(joined.wrapLeft, joined.firstPhoto.height() - cut));
+    EXPECT_GE(joined.firstTop, 0);
+    EXPECT_EQ(panorama.size(), QSize(joined.wrapLeft, joined.firstPhoto.height()));
     const QRect start(0, 0, 480 - 120, panorama.height());
-    EXPECT_LT(testsupport::meanDifference(panorama.copy(start),
-                                          joined.firstPhoto.copy(start.translated(0, cut))),
+    EXPECT_LT(testsupport::meanDifference(panorama.copy(start), joined.firstPhoto.copy(start)),
               0.5);
 
     // The upload: the log-in with the manifest, both galleries, the notify.
@@ -248,7 +247,7 @@ TEST_F(WizardRoad, FromTheAddressToAnUploadedProjectThatOpensAgain) {
     EXPECT_EQ(zoom.field("UploadID"), "2041");
     EXPECT_EQ(zoom.field("Name"), "Front");
     EXPECT_EQ(zoom.field("Type"), "0");
-    EXPECT_EQ(zoom.fileName, zoomFile());
+    EXPECT_EQ(zoom.fileName, QFileInfo(zoomFile()).fileName()) << "the file's own name only";
     EXPECT_EQ(zoom.fileBytes, testsupport::readFile(zoomFile()));
 
     // The tour goes as its panorama encoded as a JPEG, every byte inverted.
@@ -256,7 +255,8 @@ TEST_F(WizardRoad, FromTheAddressToAnUploadedProjectThatOpensAgain) {
     EXPECT_EQ(tour.field("Name"), "Lounge");
     EXPECT_EQ(tour.field("Type"), "1");
     EXPECT_TRUE(tour.fileName.endsWith(".dat")) << tour.fileName.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(tour.fileName));
+    EXPECT_TRUE(QDir(platform::TempFiles::folder()).entryList({"*.dat"}, QDir::Files).isEmpty())
+        << "the inverted tour file is gone";
     const QImage sent = QImage::fromData(inverted(tour.fileBytes), "JPEG");
     ASSERT_EQ(sent.size(), panorama.size());
     EXPECT_LT(testsupport::meanDifference(sent, panorama), 4.0);

@@ -289,6 +289,41 @@ TEST_F(ProjectFolder, AProjectFileThatCannotBeWrittenKeepsTheEarlierOne) {
     EXPECT_EQ(filesIn(path(QStringLiteral("work"))).size(), 3) << "no temporary file is left";
 }
 
+// A save killed midway leaves the safe writer's partial copies: of the project file beside it,
+// of outputs copied from another disk in the location's folder. The next open or save of the
+// project removes them, and nothing else.
+TEST_F(ProjectFolder, WhatAKilledSaveLeftIsRemovedAtTheNextOpenAndSave) {
+    clsWizard project(services);
+    build(project);
+    ASSERT_TRUE(project.Save(path(QStringLiteral("work/Smith.ovo"))));
+    const QStringList saved = filesIn(path(QStringLiteral("work")));
+    const QStringList leftovers = {
+        QStringLiteral(".Smith.ovo.Xa93Lq"),
+        QStringLiteral("OvoUpload/1_3 Beach Rd_/.Lounge_ East.ecw.0bZ7kd"),
+        QStringLiteral("OvoUpload/1_3 Beach Rd_/..moving-Q2w3E4.ecw.fR5tG6")};
+    const QStringList lookAlikes = {
+        QStringLiteral(".Jones.ovo.Xa93Lq"), // another project's
+        QStringLiteral("OvoUpload/1_3 Beach Rd_/.Lounge_ East.ecw.bak"),
+        QStringLiteral("OvoUpload/1_3 Beach Rd_/.moving-Q2w3E4.ecw"), // a whole output set aside
+        QStringLiteral("OvoUpload/1_3 Beach Rd_/.notes.txt.0bZ7kd")};
+    QStringList expected = saved + lookAlikes;
+    expected.sort();
+
+    for (const auto& reopen : {std::function<bool()>([this] {
+                                   clsWizard reopened(services);
+                                   return reopened.Load(path(QStringLiteral("work/Smith.ovo")));
+                               }),
+                               std::function<bool()>([this, &project] {
+                                   return project.Save(path(QStringLiteral("work/Smith.ovo")));
+                               })}) {
+        for (const QString& f : leftovers + lookAlikes)
+            output(QStringLiteral("work/") + f, 64);
+        ASSERT_TRUE(reopen());
+        EXPECT_EQ(filesIn(path(QStringLiteral("work"))), expected);
+        EXPECT_TRUE(prompts.shown().empty());
+    }
+}
+
 TEST_F(ProjectFolder, ReadyForUploadOnlyWhenEveryGalleryHasItsSavedOutput) {
     struct Case {
         const char* name;

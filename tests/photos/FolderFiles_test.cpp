@@ -1,4 +1,6 @@
 #include "photos/FolderFiles.h"
+#include "platform/Error.h"
+#include "support/Permissions.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -32,7 +34,32 @@ TEST(FolderFiles, EveryEntryThatIsNotAFolder) {
             expected << f + "/" + name;
         EXPECT_EQ(files, expected);
     }
-    EXPECT_TRUE(GetFolderFiles(f + "/missing").isEmpty());
+}
+
+TEST(FolderFiles, AFolderThatCannotBeListedIsNoEmptyFolder) {
+    QTemporaryDir dir;
+    const QString locked = dir.filePath("locked");
+    QDir().mkdir(locked);
+    touch(locked + "/a.jpg");
+    touch(dir.filePath("file.jpg"));
+    QFile::setPermissions(locked, QFile::Permissions());
+    const struct {
+        QString folder;
+        const char* says;
+    } cases[] = {{locked, "Permission denied"},
+                 {dir.filePath("missing"), "No such file or directory"},
+                 {dir.filePath("file.jpg"), "Not a directory"}};
+    // As root, whom permissions do not bind, the listing runs without root's power to read any
+    // folder.
+    const testsupport::PermissionsBite bite;
+    for (const auto& c : cases) {
+        try {
+            GetFolderFiles(c.folder);
+            ADD_FAILURE() << c.folder.toStdString() << " listed";
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.description(), c.says) << c.folder.toStdString();
+        }
+    }
 }
 
 TEST(FolderFiles, OnlyNamesEndingInJpgSortedByText) {

@@ -1,133 +1,11 @@
-#include "FakePhotosHost.h"
-#include "model/clsWizGallery.h"
-#include "model/modRegistry.h"
-#include "photos/ChooseImages.h"
-#include "photos/FolderList.h"
-#include "photos/PictureButton.h"
-#include "photos/RightCheckBox.h"
-#include "photos/UpDown.h"
-#include "photos/frmCompress.h"
-#include "photos/frmSelectImageType.h"
-#include "platform/ImgX.h"
-#include "support/ModalDriver.h"
-#include "support/Photos.h"
-#include "support/QtPrinters.h"
-#include "support/TestEnv.h"
+#include "ChooserFixtures.h"
+#include "support/Permissions.h"
 
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFrame>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QTest>
-#include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
-using platform::Answer;
-
-QStringList texts(const QTreeWidget* list) {
-    QStringList all;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        all << list->topLevelItem(i)->text(0);
-    return all;
-}
-
-QStringList tags(const QTreeWidget* list) {
-    QStringList all;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        all << list->topLevelItem(i)->data(0, frmCompress::TagRole).toString();
-    return all;
-}
-
-QTreeWidgetItem* find(QTreeWidget* list, const QString& text) {
-    const QList<QTreeWidgetItem*> found =
-        list->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-QPoint centre(QTreeWidget* list, QTreeWidgetItem* item) {
-    list->scrollToItem(item);
-    return list->visualItemRect(item).center();
-}
-
-void click(QTreeWidget* list, const QString& text) {
-    QTreeWidgetItem* item = find(list, text);
-    ASSERT_NE(item, nullptr) << text.toStdString();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(list, item));
-}
-
-// A user's double-click: the first click, then the second one that makes it a double-click.
-void doubleClick(QTreeWidget* list, const QString& text) {
-    QTreeWidgetItem* item = find(list, text);
-    ASSERT_NE(item, nullptr) << text.toStdString();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(list, item));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre(list, item));
-}
-
-void click(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-QString current(const QTreeWidget* list) {
-    const QTreeWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? item->text(0) : QString();
-}
-
-// The chooser over a folder of photos named in ImageDir: a.JPG, b.jpeg, c.jpg, x.txt and a
-// sub-folder d.jpg.
-class Chooser : public ::testing::Test {
-protected:
-    Chooser() {
-        QDir().mkpath(folder + "/d.jpg");
-        testsupport::writePhoto(folder, "a.JPG", 64, 48);
-        testsupport::writePhoto(folder, "b.jpeg", 64, 48);
-        testsupport::writePhoto(folder, "c.jpg", 48, 64);
-        QFile text(folder + "/x.txt");
-        EXPECT_TRUE(text.open(QIODevice::WriteOnly));
-        set("ImageDir", folder + "/");
-        gallery.Name("Kitchen");
-    }
-    void set(const char* name, const QVariant& value) {
-        modRegistry_WriteValue(env.settings, modRegistry_PelorixKey, QString::fromLatin1(name),
-                               value, value.typeId() == QMetaType::Int ? 4 : 1);
-    }
-    QVariant setting(const char* name) {
-        return modRegistry_ReadValue(env.settings, modRegistry_PelorixKey,
-                                     QString::fromLatin1(name));
-    }
-    // The type question of a gallery without photos: 0 zoom gallery, 1 tour, -1 Cancel.
-    void answerType(int type) {
-        modal.next<frmSelectImageType>([type](frmSelectImageType& w) {
-            if (type < 0) {
-                click(w.cmdCancel);
-                return;
-            }
-            click(w.optImageType[static_cast<std::size_t>(type)]);
-            click(w.cmdOK);
-        });
-    }
-    void inChooser(std::function<void(frmCompress&)> step) {
-        modal.next<frmCompress>(std::move(step));
-    }
-    // Selects the photo `times` times by double-clicks.
-    static void add(frmCompress& w, const QString& name, int times = 1) {
-        for (int i = 0; i < times; ++i)
-            doubleClick(w.lstAvailableFiles, name);
-    }
-
-    testsupport::TestEnv env;
-    const QString folder = env.path("photos");
-    FakePhotosHost host;
-    testsupport::ModalDriver modal;
-    ChooseImages chooser{env.services, host};
-    clsWizGallery gallery{env.services};
-};
+using namespace choosertest;
 
 TEST_F(Chooser, ListsTheFolderAndAddsMovingOnOrNot) {
     answerType(0);
@@ -383,115 +261,6 @@ TEST_F(Chooser, TheOptionsFrameFollowsTheTypeAndTheCheckBoxes) {
     EXPECT_EQ(zoom.Columns(), 5);
 }
 
-TEST_F(Chooser, PreviewSizesAndTheHiddenPreview) {
-    testsupport::writePhoto(folder, "wide.jpg", 640, 480);
-    testsupport::writePhoto(folder, "tall.jpg", 480, 640);
-    testsupport::writePhoto(folder, "small.jpg", 300, 400);
-    answerType(0);
-    inChooser([&](frmCompress& w) {
-        EXPECT_EQ(w.picPreview->size(), QSize(320, 240));
-        const struct {
-            const char* name;
-            QRect shown;
-        } rows[] = {{"wide.jpg", {0, 0, 320, 240}},
-                    {"tall.jpg", {40, -40, 240, 320}},
-                    {"small.jpg", {10, -80, 300, 400}}};
-        for (const auto& r : rows) {
-            QString duringLoad;
-            QTimer::singleShot(0, &w, [&] { duringLoad = w.lblPreviewLoading->text(); });
-            click(w.lstAvailableFiles, r.name);
-            EXPECT_EQ(w.PreviewFile(), folder + "/" + r.name);
-            EXPECT_EQ(w.imgPreview->geometry(), r.shown) << r.name;
-            EXPECT_EQ(w.imgPreview->pixmap().size(), r.shown.size()) << r.name;
-            EXPECT_EQ(duringLoad, "Loading Preview...");
-            EXPECT_EQ(w.lblPreviewLoading->text(), "");
-        }
-        // The photo shown is not loaded again, even when the file has changed meanwhile.
-        testsupport::writePhoto(folder, "small.jpg", 640, 480);
-        click(w.lstAvailableFiles, "small.jpg");
-        EXPECT_EQ(w.imgPreview->geometry(), QRect(10, -80, 300, 400));
-
-        // A selected entry previews its own path.
-        add(w, "wide.jpg");
-        click(w.lstSelectedFiles, "wide.jpg");
-        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg");
-
-        click(w.chkHidePreview);
-        EXPECT_FALSE(w.imgPreview->isVisible());
-        EXPECT_EQ(setting("HidePreview").toInt(), 1);
-        click(w.lstAvailableFiles, "tall.jpg");
-        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg") << "hidden: nothing loads";
-        click(w.chkHidePreview);
-        EXPECT_TRUE(w.imgPreview->isVisible());
-        EXPECT_EQ(w.imgPreview->geometry(), QRect(0, 0, 320, 240));
-        EXPECT_EQ(setting("HidePreview").toInt(), 0);
-
-        // A file that is no picture: the label is cleared and the last photo stays.
-        QFile broken(folder + "/broken.jpg");
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("not a photo");
-        broken.close();
-        doubleClick(w.dlb, QFileInfo(folder).fileName()); // opening it again lists it
-        click(w.lstAvailableFiles, "broken.jpg");
-        EXPECT_EQ(w.lblPreviewLoading->text(), "");
-        EXPECT_EQ(w.PreviewFile(), folder + "/wide.jpg");
-        click(w.cmdCancel);
-    });
-    EXPECT_FALSE(chooser.makeGallery(gallery));
-}
-
-TEST_F(Chooser, APreviewStillLoadingGivesWayToTheClickAfterIt) {
-    testsupport::writePhoto(folder, "wide.jpg", 640, 480);
-    testsupport::writePhoto(folder, "tall.jpg", 480, 640);
-    answerType(0);
-    inChooser([&](frmCompress& w) {
-        // While wide.jpg is loading, the user clicks another entry: the photo already shown, or
-        // one not shown yet. The preview ends on that entry, as the list does.
-        const struct {
-            QString name;
-            QSize shown;
-        } rows[] = {{"c.jpg", {48, 64}}, {"tall.jpg", {240, 320}}};
-        for (const auto& r : rows) {
-            SCOPED_TRACE(r.name.toStdString());
-            click(w.lstAvailableFiles, "c.jpg");
-            ASSERT_EQ(w.PreviewFile(), folder + "/c.jpg");
-            QTimer::singleShot(0, &w, [&] { click(w.lstAvailableFiles, r.name); });
-            click(w.lstAvailableFiles, "wide.jpg");
-            EXPECT_EQ(current(w.lstAvailableFiles), r.name);
-            EXPECT_EQ(w.PreviewFile(), folder + "/" + r.name);
-            EXPECT_EQ(w.imgPreview->pixmap().size(), r.shown);
-            EXPECT_EQ(w.lblPreviewLoading->text(), "");
-        }
-        click(w.cmdCancel);
-    });
-    EXPECT_FALSE(chooser.makeGallery(gallery));
-}
-
-TEST_F(Chooser, TheStoredHidePreviewAndAFailedLoad) {
-    set("HidePreview", 1);
-    answerType(0);
-    inChooser([&](frmCompress& w) {
-        EXPECT_TRUE(w.chkHidePreview->isChecked());
-        click(w.lstAvailableFiles, "a.JPG");
-        EXPECT_TRUE(w.PreviewFile().isEmpty());
-        click(w.cmdCancel);
-    });
-    EXPECT_FALSE(chooser.makeGallery(gallery));
-    EXPECT_TRUE(env.prompts.shown().empty());
-
-    // A value the check box cannot take: the error box, and the folder is not opened.
-    set("HidePreview", "yes");
-    answerType(0);
-    inChooser([](frmCompress& w) {
-        EXPECT_TRUE(texts(w.lstAvailableFiles).isEmpty());
-        click(w.cmdCancel);
-    });
-    EXPECT_FALSE(chooser.makeGallery(gallery));
-    ASSERT_EQ(env.prompts.messages().size(), 1);
-    EXPECT_TRUE(env.prompts.messages()[0].contains("ChooseImages: Load"));
-    EXPECT_EQ(env.prompts.shown()[0].message.icon, platform::Icon::Critical);
-}
-
 TEST_F(Chooser, FoldersAndDrives) {
     QDir().mkpath(folder + "/sub/deeper");
     QDir().mkpath(folder + "/.hidden");
@@ -536,6 +305,58 @@ TEST_F(Chooser, FoldersAndDrives) {
     });
     EXPECT_FALSE(chooser.makeGallery(gallery));
     EXPECT_TRUE(env.prompts.shown().empty());
+}
+
+TEST_F(Chooser, AFolderThatCannotBeReadSaysWhyInThePhotoList) {
+    const QString locked = folder + "/locked";
+    QDir().mkpath(locked);
+    testsupport::writePhoto(locked, "inside.jpg", 20, 20);
+    QFile::setPermissions(locked, QFile::Permissions());
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        EXPECT_FALSE(w.lblFolderProblem->isVisible());
+        {
+            // As root, the folder is opened without root's power to read any folder.
+            const testsupport::PermissionsBite bite;
+            doubleClick(w.dlb, "locked");
+        }
+        EXPECT_EQ(w.dlb->Path(), locked) << "the user sees where they are";
+        EXPECT_TRUE(texts(w.lstAvailableFiles).isEmpty());
+        EXPECT_TRUE(w.lblFolderProblem->isVisible());
+        EXPECT_EQ(w.lblFolderProblem->text(), "This folder cannot be read: Permission denied");
+
+        doubleClick(w.dlb, QFileInfo(folder).fileName());
+        EXPECT_FALSE(w.lblFolderProblem->isVisible());
+        EXPECT_EQ(texts(w.lstAvailableFiles), (QStringList{"a.JPG", "c.jpg"}));
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
+    EXPECT_TRUE(env.prompts.shown().empty());
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(Chooser, NamesCutShortShowWholeInTheirToolTips) {
+    const QString longName = "Front garden from the road in the early morning light.jpg";
+    testsupport::writePhoto(folder, longName, 20, 20);
+    const QString longDrive = "/media/agent/Photos of the Harbour View Road listings";
+    answerType(0);
+    inChooser([&](frmCompress& w) {
+        add(w, longName);
+        add(w, "a.JPG");
+        // A name shown whole leaves the list's own tool tip.
+        for (QTreeWidget* list : {w.lstAvailableFiles, w.lstSelectedFiles}) {
+            SCOPED_TRACE(list->toolTip().toStdString());
+            EXPECT_EQ(toolTipOver(list, longName), longName);
+            EXPECT_EQ(toolTipOver(list, "a.JPG"), list->toolTip());
+        }
+
+        EXPECT_EQ(w.drv->toolTip(), w.drv->currentText());
+        w.drv->addItem(longDrive);
+        w.drv->setCurrentIndex(w.drv->count() - 1);
+        EXPECT_EQ(w.drv->toolTip(), longDrive);
+        click(w.cmdCancel);
+    });
+    EXPECT_FALSE(chooser.makeGallery(gallery));
 }
 
 } // namespace

@@ -3,13 +3,15 @@
 #include "FakePhotosHost.h"
 #include "model/clsWizGallery.h"
 #include "model/clsWizImage.h"
-#include "model/modRegistry.h"
 #include "photos/PhotoWindows.h"
 #include "photos/frmStitch.h"
+#include "photos/frmStitchImaging.h"
 #include "platform/ImgX.h"
+#include "platform/TempFiles.h"
 #include "support/Photos.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTest>
 #include <algorithm>
@@ -56,16 +58,21 @@ inline QImage rgb(const QImage& image) {
 // surroundings.
 struct TourFixture {
     TourFixture() {
-        modRegistry_WriteValue(env.settings, modRegistry_PelorixKey,
-                               QStringLiteral("TourPassPhrase"), kPhrase, 1);
         gallery.GalType(1);
         gallery.Degrees(360);
     }
 
-    void addPhoto(const QImage& picture) {
+    // A JPEG photo, or a BMP one when every pixel must arrive as it was made.
+    void addPhoto(const QImage& picture, bool lossless = false) {
         const int n = gallery.Image(0).count() + 1;
-        const QString path =
-            testsupport::writeJpeg(env.path(QStringLiteral("photo%1.jpg").arg(n)), picture, 95);
+        QString path;
+        if (lossless) {
+            path = env.path(QStringLiteral("photo%1.bmp").arg(n));
+            EXPECT_TRUE(picture.save(path, "BMP"));
+        } else {
+            path =
+                testsupport::writeJpeg(env.path(QStringLiteral("photo%1.jpg").arg(n)), picture, 95);
+        }
         gallery.Image(n)->Filename(path);
         gallery.NewImage();
     }
@@ -87,7 +94,9 @@ struct TourFixture {
         return window;
     }
 
-    testsupport::TestEnv env;
+    // The tour pass phrase is the installation's.
+    testsupport::TestEnv env{
+        testsupport::pelorixMachineLayer({{QStringLiteral("TourPassPhrase"), kPhrase}})};
     FakePhotosHost host;
     FakePreviewer previewer;
     clsWizGallery gallery{env.services};
@@ -111,5 +120,40 @@ inline void drag(frmStitch& window, int k, QPoint from, QPoint to,
     }
     QTest::mouseRelease(box, button, {}, to - (box->pos() - boxStart));
 }
+
+// The joiner's tests: a tour gallery and its window, with ways to read what the window holds.
+class Stitch : public ::testing::Test, protected TourFixture {
+protected:
+    // The panorama that the window's boxes make as they stand.
+    QImage composed(frmStitch& w) {
+        std::vector<StitchImaging::BoxPicture> boxes;
+        for (int k = 0; k < w.BoxCount(); ++k) {
+            const QRect r = w.ctlImage(k)->geometry();
+            boxes.push_back({{r.x(), r.y(), r.width(), r.height()}, w.ctlImage(k)->Picture()});
+        }
+        platform::ImgX mask;
+        mask.LoadPicture(StitchImaging::BlendMask());
+        return rgb(
+            StitchImaging::ComposePanorama(boxes, !gallery.InComplete(), mask, [](const QString&) {
+            })->Picture());
+    }
+    static QImage entry(frmStitch& w, int k) {
+        platform::ImgX copy;
+        // The list is the window's own; read entry k without disturbing which one is current.
+        const platform::ImgX& list = w.ImageList();
+        const int current = list.ListCurrent();
+        const_cast<platform::ImgX&>(list).ListItem(k);
+        copy.Copy(list);
+        const_cast<platform::ImgX&>(list).ListItem(current);
+        return rgb(copy.Picture());
+    }
+    // The tour files in the program's temporary folder.
+    static QStringList tourFiles() {
+        return QDir(platform::TempFiles::folder()).entryList({QStringLiteral("*.360")});
+    }
+    QString lastMessage() const {
+        return env.prompts.messages().isEmpty() ? QString() : env.prompts.messages().last();
+    }
+};
 
 } // namespace stitchtest

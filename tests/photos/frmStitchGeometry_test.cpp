@@ -112,8 +112,8 @@ TEST(StitchGeometry, CompositionOfFullAndPartialTours) {
         bool fullTour;
         int pasted, width, top, bottom, shift, keptTop, keptHeight;
     };
-    // A full tour of three photos placed in a 340-pixel frame (top -10), not dragged: the
-    // wrap box lies at the end, one turn from box 0.
+    // A full tour of three photos, not dragged, that lie 10 rows above the frame's top edge:
+    // the wrap box lies at the end, one turn from box 0.
     std::vector<Box> full = edgeToEdge({{photo, -10}, {photo, -10}, {photo, -10}, {photo, -10}});
     std::vector<Box> lower = full;
     lower[3].top += 6;
@@ -121,14 +121,18 @@ TEST(StitchGeometry, CompositionOfFullAndPartialTours) {
     std::vector<Box> dragged = {
         {0, 0, 480, 360}, {380, 5, 480, 360}, {760, -20, 480, 360}, {1140, -20, 480, 360}};
     const Case cases[] = {
-        {"full tour not dragged", full, true, 3, 1440, 0, 350, 0, 0, 350},
-        {"wrap box 6 lower", lower, true, 3, 1440, 0, 350, 6, 6, 338},
+        // Every row the photos share is kept, wherever the frame's edges lie.
+        {"full tour not dragged", full, true, 3, 1440, -10, 350, 0, 0, 360},
+        {"wrap box 6 lower", lower, true, 3, 1440, -10, 350, 6, 6, 348},
+        // Dragged up or down, the band is the rows that all pasted photos share.
         {"dragged full tour", dragged, true, 3, 1140, 5, 340, -20, 20, 295},
         {"partial tour", dragged, false, 4, 1620, 5, 340, 0, 0, 335},
-        {"partial tour of one photo", {{0, -10, 480, 360}}, false, 1, 480, 0, 350, 0, 0, 350},
-        // Photos of different heights: the band is what all share, and starts at the frame.
+        {"partial tour of one photo", {{0, -10, 480, 360}}, false, 1, 480, -10, 350, 0, 0, 360},
         {"different heights", edgeToEdge({{photo, -10}, {QSize(360, 480), -70}, {photo, -10}}),
-         false, 3, 1320, 0, 350, 0, 0, 350},
+         false, 3, 1320, -10, 350, 0, 0, 360},
+        {"a portrait photo dragged down",
+         edgeToEdge({{photo, 60}, {QSize(360, 480), 100}, {photo, 60}}), false, 3, 1320, 100, 420,
+         0, 0, 320},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

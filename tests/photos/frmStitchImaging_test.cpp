@@ -86,7 +86,7 @@ TEST(StitchImaging, TheOverlapBlendsTheNeighboursStripIntoTheDraggedPhoto) {
 
 TEST(StitchImaging, AFullTourNotDraggedIsThePhotosSideBySide) {
     const QImage a = photo(480, 360, 10), b = photo(480, 360, 120), c = photo(480, 360, 240);
-    // Placed in a 340-pixel frame: top -10, so the band is rows 10 to 359 of each photo.
+    // Lying 10 rows above the frame's top edge, the photos still give every row they share.
     const std::vector<BoxPicture> boxes = {{{0, -10, 480, 360}, a},
                                            {{480, -10, 480, 360}, b},
                                            {{960, -10, 480, 360}, c},
@@ -94,11 +94,11 @@ TEST(StitchImaging, AFullTourNotDraggedIsThePhotosSideBySide) {
     QStringList texts;
     const std::unique_ptr<ImgX> panorama = compose(boxes, true, &texts);
     const QImage out = panorama->Picture();
-    ASSERT_EQ(out.size(), QSize(1440, 350));
+    ASSERT_EQ(out.size(), QSize(1440, 360));
     // Photo 1 under its own copy through the mask: unchanged, but for rounding in the fade.
-    EXPECT_LE(maxDifference(out.copy(0, 0, 480, 350), a.copy(0, 10, 480, 350)), 1);
-    EXPECT_EQ(out.copy(480, 0, 480, 350), b.copy(0, 10, 480, 350));
-    EXPECT_EQ(out.copy(960, 0, 480, 350), c.copy(0, 10, 480, 350));
+    EXPECT_LE(maxDifference(out.copy(0, 0, 480, 360), a), 1);
+    EXPECT_EQ(out.copy(480, 0, 480, 360), b);
+    EXPECT_EQ(out.copy(960, 0, 480, 360), c);
     EXPECT_EQ(texts, QStringList({"Saving... 33%", "Saving... 66%", "Saving... 100%"}));
 }
 
@@ -119,17 +119,17 @@ TEST(StitchImaging, PartialToursAndPhotosOfDifferentHeights) {
     const QImage a = photo(480, 360, 10), tall = photo(360, 480, 200);
     QStringList texts;
     const QImage one = compose({{{0, -10, 480, 360}, a}}, false, &texts)->Picture();
-    EXPECT_EQ(one, a.copy(0, 10, 480, 350));
+    EXPECT_EQ(one, a);
     EXPECT_EQ(texts, QStringList({"Saving... 100%"}));
 
     // The tall photo dragged 100 over the first: the panorama keeps the shared band only, and
     // the later box lies over its neighbour.
     const QImage two =
         compose({{{0, -10, 480, 360}, a}, {{380, -70, 360, 480}, tall}}, false)->Picture();
-    ASSERT_EQ(two.size(), QSize(740, 350));
-    EXPECT_EQ(two.pixel(379, 0), a.pixel(379, 10));
-    EXPECT_EQ(two.pixel(380, 0), tall.pixel(0, 70));
-    EXPECT_EQ(two.pixel(739, 349), tall.pixel(359, 419));
+    ASSERT_EQ(two.size(), QSize(740, 360));
+    EXPECT_EQ(two.pixel(379, 0), a.pixel(379, 0));
+    EXPECT_EQ(two.pixel(380, 0), tall.pixel(0, 60));
+    EXPECT_EQ(two.pixel(739, 359), tall.pixel(359, 419));
 
     EXPECT_THROW(compose({{{0, 0, 480, 360}, a}, {{300, 400, 480, 360}, a}}, false),
                  platform::Error);

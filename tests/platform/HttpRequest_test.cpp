@@ -2,13 +2,13 @@
 // fields in order, the streamed file part), what comes back, and every way a transfer fails.
 #include "platform/Error.h"
 #include "platform/HttpRequest.h"
-#include "platform/Windows1252.h"
 #include "support/DiskFaults.h"
 #include "support/Files.h"
 #include "support/LocalHttpServer.h"
 #include "support/Tools.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -62,30 +62,6 @@ QString writeFile(const QString& path, const QByteArray& content) {
 }
 
 } // namespace
-
-TEST(Windows1252, EveryByteHasACharacterAndBackAndOthersAreReportedNotReplaced) {
-    QByteArray all;
-    for (int b = 0; b < 256; ++b)
-        all.append(static_cast<char>(b));
-    const QString decoded = platform::Windows1252::decode(all);
-    EXPECT_EQ(decoded.at(0xE9), QChar(0xE9));
-    EXPECT_EQ(decoded.at(0x80), QChar(0x20AC)) << "the euro sign";
-    EXPECT_EQ(decoded.at(0x81), QChar(0x81)) << "an unassigned byte keeps its number";
-    EXPECT_EQ(decoded.at(0x93), QChar(0x201C));
-    EXPECT_EQ(platform::Windows1252::encode(decoded).bytes, all);
-
-    const struct {
-        QString text;
-        qsizetype unencodable;
-    } cases[] = {
-        {QStringLiteral("José"), -1},    {QStringLiteral("Łódź"), 0},
-        {QStringLiteral("ab\u03A9"), 2}, {QStringLiteral("x\U0001F600"), 1},
-        {QStringLiteral("\u0080"), 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(platform::Windows1252::encode(c.text).unencodable, c.unencodable)
-            << c.text.toStdString();
-}
 
 TEST(HttpRequest, AddressIsTheServerAsAuthorityOrAnHttpsBase) {
     const struct {
@@ -158,6 +134,7 @@ TEST(HttpRequest, UrlEncodedPostSendsTheFieldsInOrderInWindows1252OverHttp10) {
 TEST(HttpRequest, ACharacterOutsideWindows1252IsRefusedBeforeAnythingIsSent) {
     HttpRequest request;
     request.AddFormElement(QStringLiteral("Username"), QStringLiteral("ok"));
+    using Kind = HttpRequest::FieldValue;
     const struct {
         const char* field;
         QString value;
@@ -169,7 +146,8 @@ TEST(HttpRequest, ACharacterOutsideWindows1252IsRefusedBeforeAnythingIsSent) {
     };
     for (const auto& c : cases) {
         try {
-            request.AddFormElement(QString::fromUtf8(c.field), c.value, c.secret);
+            request.AddFormElement(QString::fromUtf8(c.field), c.value,
+                                   c.secret ? Kind::Secret : Kind::Text);
             ADD_FAILURE() << "no error for " << c.field;
         } catch (const platform::Error& e) {
             const QString d = e.description();
@@ -182,8 +160,12 @@ TEST(HttpRequest, ACharacterOutsideWindows1252IsRefusedBeforeAnythingIsSent) {
     server.answer(QStringLiteral("/a"), Reply::text("ok"));
     request.Server(server.host());
     request.ObjectName(QStringLiteral("/a"));
+    request.AddFormElement(QStringLiteral("Data"), QStringLiteral("<L Title=\"Łódź\"/>"),
+                           Kind::Xml);
     ASSERT_TRUE(request.Start());
-    EXPECT_EQ(server.requests()[0].body, QByteArray("Username=ok")) << "nothing was added";
+    EXPECT_EQ(server.requests()[0].body,
+              QByteArray("Username=ok&Data=%3CL+Title%3D%22%26%23321%3B%F3d%26%23378%3B%22%2F%3E"))
+        << "nothing was added for the refused ones; XML carries references";
 }
 
 TEST(HttpRequest, MultipartSendsFieldsInOrderThenTheFileStreamedByteForByte) {
@@ -222,7 +204,7 @@ TEST(HttpRequest, MultipartSendsFieldsInOrderThenTheFileStreamedByteForByte) {
         EXPECT_EQ(seen[0].fields[2].raw, QByteArray("Salle \xE0 manger"));
         ASSERT_TRUE(seen[0].hasFile);
         EXPECT_EQ(seen[0].filePartName, QStringLiteral("File"));
-        EXPECT_EQ(seen[0].fileName, path) << "the local path as passed";
+        EXPECT_EQ(seen[0].fileName, f.name) << "the file's own name, no folders";
         EXPECT_EQ(seen[0].fileContentType, f.contentType);
         EXPECT_TRUE(seen[0].fileBytes == content) << "the file arrives byte for byte";
 
@@ -251,8 +233,9 @@ TEST(HttpRequest, AFilePartNeedsMultipartAReadableFileAndIsOnlyOne) {
     EXPECT_THROW(request.Start(), platform::Error) << "URL-encoded with a file";
 }
 
-// Each failure ends the request with one TransferError and no reply.
-TEST(HttpRequest, EveryFailureEndsInOneErrorEventAndNoReply) {
+// Each failure ends the request with one TransferError and no reply, and says why in plain
+// words.
+TEST(HttpRequest, EveryFailureEndsInOneErrorEventWithItsReasonAndNoReply) {
     QString closedHost;
     {
         LocalHttpServer gone;
@@ -265,14 +248,55 @@ TEST(HttpRequest, EveryFailureEndsInOneErrorEventAndNoReply) {
         int timeOut;
         int stall;
         qint64 maxReply;
+        QString reason;
+        int floorSeconds = 0; // 0: the default floor
     } cases[] = {
-        {"connection closed mid-reply", Reply::closeConnection(), {}, 0, 60, 0},
-        {"10 MB of HTML over the 1 MB cap", Reply::huge(10 * 1024 * 1024), {}, 0, 60, 0},
-        {"one byte over a small cap", Reply::text(QByteArray(101, 'a')), {}, 0, 60, 100},
-        {"stalled after a few bytes, no time-out", Reply::stall("Success USERID=1"), {}, 0, 1, 0},
-        {"slower than the time-out", Reply::slow("EMAIL SENT", 5s), {}, 1, 60, 0},
-        {"nobody listening", std::nullopt, closedHost, 0, 60, 0},
-        {"no server named", std::nullopt, QStringLiteral(" "), 0, 60, 0},
+        {"connection closed mid-reply",
+         Reply::closeConnection(),
+         {},
+         0,
+         60,
+         0,
+         "The server closed the connection."},
+        {"10 MB of HTML over the 1 MB cap",
+         Reply::huge(10 * 1024 * 1024),
+         {},
+         0,
+         60,
+         0,
+         "The server's reply was larger than 1 MB."},
+        {"one byte over a small cap",
+         Reply::text(QByteArray(101, 'a')),
+         {},
+         0,
+         60,
+         100,
+         "The server's reply was larger than 100 bytes."},
+        {"stalled after a few bytes, no time-out",
+         Reply::stall("Success USERID=1"),
+         {},
+         0,
+         1,
+         0,
+         "The server did not answer within 1 second."},
+        {"slower than the time-out",
+         Reply::slow("EMAIL SENT", 5s),
+         {},
+         1,
+         60,
+         0,
+         "The server's answer did not arrive within the time-out of 1 second."},
+        {"a byte every 200 ms, no time-out",
+         Reply::trickle(QByteArray(100, 'F'), 200ms),
+         {},
+         0,
+         60,
+         0,
+         "The server was too slow: fewer than 300 bytes a second over 1 second.",
+         1},
+        {"nobody listening", std::nullopt, closedHost, 0, 60, 0,
+         QStringLiteral("The server \"%1\" could not be reached.").arg(closedHost)},
+        {"no server named", std::nullopt, QStringLiteral(" "), 0, 60, 0, "No server is named."},
     };
     for (const auto& c : cases) {
         LocalHttpServer server;
@@ -287,10 +311,13 @@ TEST(HttpRequest, EveryFailureEndsInOneErrorEventAndNoReply) {
         request.AddFormElement(QStringLiteral("UploadID"), QStringLiteral("2041"));
         request.TimeOut(c.timeOut);
         request.StallSeconds(c.stall);
+        if (c.floorSeconds > 0)
+            request.Floor(300, c.floorSeconds);
         if (c.maxReply > 0)
             request.MaxResponseBytes(c.maxReply);
 
         EXPECT_FALSE(request.Start()) << c.what;
+        EXPECT_EQ(request.ErrorDescription(), c.reason) << c.what;
         EXPECT_EQ(events.calls.count(QStringLiteral("error")), 1) << c.what;
         EXPECT_EQ(events.calls.count(QStringLiteral("complete")), 0) << c.what;
         EXPECT_EQ(events.calls.front(), QStringLiteral("start")) << c.what;
@@ -331,8 +358,7 @@ TEST(HttpRequest, AnHttpsServerWhoseCertificateIsNotTrustedGetsNothing) {
     request.AddFormElement(QStringLiteral("Password"), QStringLiteral("secret"));
     EXPECT_FALSE(request.Start());
     EXPECT_EQ(events.last(), QStringLiteral("error"));
-    EXPECT_TRUE(events.error.contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
-        << events.error.toStdString();
+    EXPECT_EQ(events.error, QStringLiteral("The server's certificate is not trusted."));
     EXPECT_TRUE(server.requests().empty()) << "nothing was sent to a server not checked";
 }
 
@@ -402,6 +428,67 @@ TEST(HttpRequest, AHandlerMayCancelOrDestroyTheRequestButNotStartItAgain) {
     }
 }
 
+// A cancel ends the transfer under way at once, whatever the server would still do: here a reply
+// that would take 20 seconds, or a body that trickles for as long.
+TEST(HttpRequest, CancelEndsTheTransferUnderWayAtOnce) {
+    QTemporaryDir dir;
+    LocalHttpServer server;
+    server.answer(QStringLiteral("/x.asp"), Reply::slow("FILEOK", 20s));
+    server.answer(QStringLiteral("/big.exe"), Reply::trickle(QByteArray(100, 'i'), 200ms));
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download ? "download" : "request");
+        Events events;
+        // Cancelled once bytes have moved (the request has gone out, the download has begun).
+        events.onProgress = [](const HttpProgress& p, bool& cancel) { cancel = p.bytes > 0; };
+        QElapsedTimer clock;
+        clock.start();
+        QString why;
+        if (download) {
+            HttpDownload d;
+            d.SetEvents(&events);
+            EXPECT_FALSE(d.Start(QUrl(server.url(QStringLiteral("/big.exe"))),
+                                 dir.filePath(QStringLiteral("big.exe"))));
+            why = d.ErrorDescription();
+        } else {
+            HttpRequest r;
+            r.SetEvents(&events);
+            r.Server(server.host());
+            r.ObjectName(QStringLiteral("/x.asp"));
+            r.AddFormElement(QStringLiteral("UploadID"), QStringLiteral("2041"));
+            EXPECT_FALSE(r.Start());
+            why = r.ErrorDescription();
+        }
+        EXPECT_LT(clock.elapsed(), 10000) << "ended long before the server's answer";
+        EXPECT_EQ(why, QStringLiteral("The transfer was cancelled."));
+        EXPECT_EQ(events.last(), QStringLiteral("error"));
+    }
+}
+
+TEST(HttpRequest, ATimeOutAboveSixtySecondsStretchesTheStallLimitAndTheFloorsWindow) {
+    const struct {
+        int timeOut;
+        int stall; // as set; 0: the default
+        int stallUsed;
+        int floorUsed;
+    } cases[] = {
+        {0, 0, 60, 60},       {30, 0, 60, 60},       {60, 0, 60, 60}, {61, 0, 61, 61},
+        {120, 0, 120, 120},   {3600, 0, 3600, 3600}, {60, 1, 1, 60}, // a short test window stays
+        {120, 1, 120, 120},   // and grows with a long time-out like the default
+        {120, 300, 300, 120}, // never shrinks
+    };
+    for (const auto& c : cases) {
+        HttpRequest request;
+        request.TimeOut(c.timeOut);
+        if (c.stall > 0)
+            request.StallSeconds(c.stall);
+        const platform::HttpLimits used = request.Limits();
+        EXPECT_EQ(used.stallSeconds, c.stallUsed) << c.timeOut << " / " << c.stall;
+        EXPECT_EQ(used.floorSeconds, c.floorUsed) << c.timeOut << " / " << c.stall;
+        EXPECT_EQ(used.timeOutSeconds, c.timeOut);
+        EXPECT_EQ(used.floorBytesPerSecond, 300);
+    }
+}
+
 TEST(HttpDownload, StreamsTheBodyIntoTheFileWithProgress) {
     QTemporaryDir dir;
     const QByteArray content = randomBytes(2 * 1024 * 1024 + 5);
@@ -436,6 +523,7 @@ TEST(HttpDownload, AFailedDownloadLeavesTheTargetAsItWas) {
         {"over the cap", Reply::text(QByteArray(5000, 'v')), 4096},
         {"connection closed", Reply::closeConnection(), 0},
         {"stalled", Reply::stall("1\r\n1\r\n"), 0},
+        {"trickling below the floor", Reply::trickle(QByteArray(100, 'v'), 200ms), 0},
     };
     for (const auto& c : cases) {
         LocalHttpServer server;
@@ -446,6 +534,7 @@ TEST(HttpDownload, AFailedDownloadLeavesTheTargetAsItWas) {
         download.SetEvents(&events);
         download.MaxBytes(c.cap);
         download.StallSeconds(1);
+        download.Floor(300, 1);
         EXPECT_FALSE(
             download.Start(QUrl(server.url(QStringLiteral("/currentversion.asp"))), target))
             << c.what;

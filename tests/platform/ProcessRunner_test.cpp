@@ -1,9 +1,14 @@
 #include "platform/Error.h"
 #include "platform/ProcessRunner.h"
+#include "support/Files.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using platform::QtProcessRunner;
@@ -71,4 +76,44 @@ TEST(ProcessRunner, AProgramThatCannotStartRaisesAnError) {
             EXPECT_FALSE(e.description().isEmpty());
         }
     }
+}
+
+namespace {
+
+// Whether the process has ended (gone, or a zombie that nobody has reaped yet).
+bool ended(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+TEST(ProcessRunner, TheStartedProgramEndsWhenTheProgramThatWaitsForItIsKilled) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    QProcess parent;
+    parent.start(QStringLiteral(ROAMCRAFT_BIN_DIR "/roamcraft-test-runner-parent"),
+                 {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                  QStringLiteral("echo $$ > \"$0.new\" && mv \"$0.new\" \"$0\" && exec sleep 600"),
+                  pidFile});
+    ASSERT_TRUE(parent.waitForStarted());
+    QDeadlineTimer deadline(std::chrono::seconds(20));
+    while (!QFile::exists(pidFile) && !deadline.hasExpired())
+        QTest::qWait(10);
+    const qint64 pid = testsupport::readFile(pidFile).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(ended(pid));
+
+    ::kill(pid_t(parent.processId()), SIGKILL);
+    ASSERT_TRUE(parent.waitForFinished());
+    while (!ended(pid) && !deadline.hasExpired())
+        QTest::qWait(10);
+    EXPECT_TRUE(ended(pid)) << "the started program runs on";
+    if (!ended(pid))
+        ::kill(pid_t(pid), SIGKILL);
 }

@@ -4,6 +4,7 @@
 #include "platform/SafeFile.h"
 #include "support/DiskFaults.h"
 #include "support/Files.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,4 +199,56 @@ TEST_F(SafeFileTest, MovesRenameOnOneFileSystemAndCopyWholeAcrossTwo) {
     EXPECT_EQ(errorOf([&] { SafeFile::move(gone, target); }),
               QStringLiteral("Cannot read %1: %2").arg(gone, systemText(ENOENT)));
     EXPECT_EQ(entries(other), QStringList({QStringLiteral("Lounge.ecw")}));
+}
+
+TEST_F(SafeFileTest, RemoveLeftoversTakesOnlyTheWritersOwnPartialCopiesOfItsTargets) {
+    const QString outside = write(QStringLiteral("outside.ecw"), "an output elsewhere");
+    QDir().mkpath(path(QStringLiteral("folder")));
+    const auto in = [this](const QString& name) { return path(QStringLiteral("folder/") + name); };
+    const auto make = [this, &in](const QString& name) {
+        write(QStringLiteral("folder/") + name, "partial");
+        return in(name);
+    };
+    // Left by writers that were killed midway.
+    make(QStringLiteral(".Gallery 1.ecw.Ab3xY9"));
+    make(QStringLiteral("..moving-AbC123.ecw.000000"));
+    // Look-alikes and what is not the writer's, or not of these targets.
+    const QStringList kept = {
+        make(QStringLiteral("Gallery 1.ecw")),
+        make(QStringLiteral(".Gallery 1.ecw.bak")),
+        make(QStringLiteral(".Gallery 1.ecw.Ab3xY9Z")),
+        make(QStringLiteral(".Gallery 1.ecw.Ab3-Y9")),
+        make(QStringLiteral("Gallery 1.ecw.Ab3xY9")),
+        make(QStringLiteral(".notes.txt.Ab3xY9")),
+        make(QStringLiteral(".moving-AbC123.ecw")),
+        make(QStringLiteral(".other owner.ecw.Ab3xY9")),
+    };
+    ASSERT_EQ(::chown(QFile::encodeName(in(QStringLiteral(".other owner.ecw.Ab3xY9"))).constData(),
+                      ::geteuid() + 1, ::getegid()) == 0,
+              ::geteuid() == 0)
+        << "only the superuser can give a file away";
+    ASSERT_TRUE(QFile::link(outside, in(QStringLiteral(".link.ecw.Ab3xY9"))));
+    ASSERT_TRUE(QDir().mkpath(in(QStringLiteral(".folder.ecw.Ab3xY9"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(in(QStringLiteral(".pipe.ecw.Ab3xY9"))).constData(), 0600),
+              0);
+    // A file being written now, whose writer holds its lock.
+    SafeFile live(in(QStringLiteral("Live.ecw")));
+    ASSERT_TRUE(live.write(QByteArray("being written")));
+
+    SafeFile::removeLeftovers(path(QStringLiteral("folder")), [](const QString& target) {
+        return target.endsWith(QLatin1String(".ecw"));
+    });
+    QStringList expected = {QStringLiteral(".folder.ecw.Ab3xY9"),
+                            QStringLiteral(".link.ecw.Ab3xY9"), QStringLiteral(".pipe.ecw.Ab3xY9"),
+                            QFileInfo(QFile::decodeName(live.temporaryPath())).fileName()};
+    for (const QString& k : kept)
+        expected << QFileInfo(k).fileName();
+    expected.sort();
+    QStringList left = entries(path(QStringLiteral("folder")));
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readFile(outside), "an output elsewhere") << "nothing through a link";
+
+    live.commit();
+    EXPECT_EQ(readFile(in(QStringLiteral("Live.ecw"))), "being written");
 }

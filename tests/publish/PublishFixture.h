@@ -30,10 +30,10 @@ inline const QString kConnectionBox =
 // Private settings and prompts, a local upload server and files standing for built outputs.
 class PublishTest : public ::testing::Test {
 protected:
-    testsupport::TestEnv env;
+    // The tour pass phrase is the installation's.
+    testsupport::TestEnv env{
+        testsupport::pelorixMachineLayer({{QStringLiteral("TourPassPhrase"), kPassPhrase}})};
     testsupport::LocalHttpServer server;
-
-    PublishTest() { setting(QStringLiteral("TourPassPhrase"), kPassPhrase); }
 
     void setting(const QString& name, const QVariant& value, int type = 1) {
         modRegistry_WriteValue(env.settings, modRegistry_PelorixKey, name, value, type);

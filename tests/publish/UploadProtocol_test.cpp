@@ -2,6 +2,7 @@
 // failure ends.
 #include "PublishFixture.h"
 #include "platform/TempFiles.h"
+#include "platform/Windows1252.h"
 #include "publish/frmUpload_Login.h"
 #include "publish/frmUpload_Notify.h"
 #include "publish/frmUpload_SendGallery.h"
@@ -9,6 +10,7 @@
 #include "support/Photos.h"
 
 #include <QBuffer>
+#include <QDomDocument>
 #include <QImageReader>
 #include <chrono>
 
@@ -66,7 +68,7 @@ TEST_F(Login, RepliesEndAsTheProtocolSaysWithTheirBoxes) {
          "Success USERID=17 UPLOADID=2041 MSG:Hello Jo",
          "",
          true,
-         "2041 ",
+         "2041",
          {"Server Message:\r\nHello Jo"},
          {"Logging in...", "Logged in OK!"}},
         {"a project with an upload id keeps it",
@@ -104,6 +106,27 @@ TEST_F(Login, RepliesEndAsTheProtocolSaysWithTheirBoxes) {
          "",
          {"Server Error:\r\n\r\nSuccess USERID=17 UPLOADID=MSG:hi"},
          {"Logging in...", "Log in ERROR!"}},
+        {"blanks and a line end around the upload id",
+         "Success USERID=17 UPLOADID= 2041 \r\n",
+         "",
+         true,
+         "2041",
+         {},
+         {"Logging in...", "Logged in OK!"}},
+        {"a negative upload id",
+         "Success USERID=17 UPLOADID=-5",
+         "",
+         false,
+         "",
+         {"Server Error:\r\n\r\nSuccess USERID=17 UPLOADID=-5"},
+         {"Logging in...", "Log in ERROR!"}},
+        {"an upload id of 2^40",
+         "Success USERID=17 UPLOADID=1099511627776",
+         "",
+         false,
+         "",
+         {"Server Error:\r\n\r\nSuccess USERID=17 UPLOADID=1099511627776"},
+         {"Logging in...", "Log in ERROR!"}},
         {"no UPLOADID", "Success USERID=17", "", false, "", {}, {"Logging in..."}},
     };
     for (const auto& c : cases) {
@@ -127,6 +150,28 @@ TEST_F(Login, RepliesEndAsTheProtocolSaysWithTheirBoxes) {
         }
         EXPECT_EQ(statuses, c.statuses);
     }
+}
+
+TEST_F(Login, AManifestCarriesWhatWindows1252LacksAsXmlCharacterReferences) {
+    server.answer(kLogin, Reply::text("Success USERID=17 UPLOADID=2041"));
+    QString userId;
+    QString uploadId;
+    ASSERT_TRUE(frmUpload_Login(connection, {QStringLiteral("jo"), QStringLiteral("pw")}, userId,
+                                uploadId, 0,
+                                QStringLiteral("<Project UpLoadID=\"\"><Location Title=\"Łódź, "
+                                               "Café Ωμέγα 😀\"/></Project>")));
+    EXPECT_TRUE(env.prompts.shown().empty());
+    const auto seen = server.requests(kLogin);
+    ASSERT_EQ(seen.size(), 1U);
+    EXPECT_EQ(seen[0].fields[3].raw,
+              QByteArray("<Project UpLoadID=\"\"><Location Title=\"&#321;\xF3"
+                         "d&#378;, Caf\xE9 "
+                         "&#937;&#956;&#941;&#947;&#945; &#128512;\"/></Project>"));
+    QDomDocument read;
+    ASSERT_TRUE(read.setContent(seen[0].field(QStringLiteral("Data"))));
+    EXPECT_EQ(read.documentElement().firstChildElement().attribute(QStringLiteral("Title")),
+              QStringLiteral("Łódź, Café Ωμέγα 😀"))
+        << "an XML reader gets every character back";
 }
 
 TEST_F(Login, AnAccountOutsideWindows1252IsRefusedBeforeAnythingIsSent) {
@@ -185,13 +230,41 @@ TEST_F(SendGallery, AZoomGallerysFileArrivesByteForByteAfterItsFields) {
     EXPECT_EQ(seen[0].field(QStringLiteral("Name")), QStringLiteral("Lounge_ East"));
     EXPECT_EQ(seen[0].field(QStringLiteral("Type")), QStringLiteral("0"));
     EXPECT_EQ(seen[0].filePartName, QStringLiteral("File"));
-    EXPECT_EQ(seen[0].fileName, file);
+    EXPECT_EQ(seen[0].fileName, QStringLiteral("Lounge_ East.ecw"));
     EXPECT_EQ(seen[0].fileContentType, QStringLiteral("application/octet-stream"));
     EXPECT_TRUE(seen[0].fileBytes == content);
     EXPECT_EQ(testsupport::readFile(file), content) << "the output file is left as it was";
     EXPECT_EQ(statuses, QStringList({"Uploading Gallery..."}));
     EXPECT_EQ(request.TimeOut(), 30);
     EXPECT_TRUE(env.prompts.shown().empty());
+}
+
+// The server gets the file's own name: no folders, and a character Windows-1252 lacks as "?",
+// so neither the user's folders nor their names can stop an upload.
+TEST_F(SendGallery, TheFilePartCarriesTheFilesOwnNameOnly) {
+    const struct {
+        QString path; // below the test's folder
+        QByteArray received;
+    } cases[] = {
+        {QStringLiteral("OvoUpload/12 Main St_/Lounge.ecw"), "Lounge.ecw"},
+        {QStringLiteral("home/łukasz/OvoUpload/Łódź 1_/Gallery 1.ecw"), "Gallery 1.ecw"},
+        {QStringLiteral("OvoUpload/Main/Łazienka Ωμέγα.ecw"), "?azienka ?????.ecw"},
+        {QStringLiteral("OvoUpload/Main/Café.ecw"), "Caf\xE9.ecw"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        testsupport::LocalHttpServer local;
+        local.answer(kGallery, Reply::text("FILEOK"));
+        connection.host = local.host();
+        const QString file = write(c.path, "gallery");
+        EXPECT_TRUE(frmUpload_SendGallery(connection, QStringLiteral("17"), 2041,
+                                          QStringLiteral("G"), file, 0));
+        EXPECT_TRUE(env.prompts.shown().empty());
+        const auto seen = local.requests(kGallery);
+        ASSERT_EQ(seen.size(), 1U);
+        EXPECT_EQ(seen[0].fileName, platform::Windows1252::decode(c.received));
+        EXPECT_EQ(seen[0].fileBytes, QByteArray("gallery"));
+    }
 }
 
 TEST_F(SendGallery, ATourArrivesAsTheInvertedJpegOfItsPanoramaAndLeavesNoDatFile) {
@@ -207,6 +280,7 @@ TEST_F(SendGallery, ATourArrivesAsTheInvertedJpegOfItsPanoramaAndLeavesNoDatFile
     EXPECT_EQ(seen[0].field(QStringLiteral("Type")), QStringLiteral("1"));
     EXPECT_EQ(seen[0].field(QStringLiteral("UploadID")), QStringLiteral("-3"));
     EXPECT_TRUE(seen[0].fileName.endsWith(QStringLiteral(".dat")));
+    EXPECT_FALSE(seen[0].fileName.contains(QLatin1Char('/'))) << "no folders";
     QByteArray jpeg = inverted(seen[0].fileBytes);
     ASSERT_TRUE(jpeg.startsWith("\xFF\xD8")) << "a JPEG once inverted";
     QBuffer buffer(&jpeg);

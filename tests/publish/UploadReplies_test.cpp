@@ -47,29 +47,35 @@ TEST(frmUpload_ParseLogin, ReadsTheReplyByThePositionsOfItsMarkers) {
     }
 }
 
-TEST(frmUpload_UploadIdNumber, OnlyAWhole32BitNumberIsAnUploadId) {
+TEST(frmUpload_UploadIdNumber, OnlyAWholeNumberFromOneTo2To31Minus1IsAnUploadId) {
     const struct {
         const char* text;
         std::optional<qint32> number;
     } cases[] = {
         {"2041", 2041},
+        {" 2041 ", 2041},
         {"2041 ", 2041},
         {" 2041\r\n", 2041},
-        {"-5", -5},
-        {"+7", 7},
+        {"1", 1},
         {"0002041", 2041},
         {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
+        {"-5", std::nullopt},
+        {"0", std::nullopt},
+        {"+7", std::nullopt},
+        {"-2147483648", std::nullopt},
         {"2147483648", std::nullopt},
+        {"1099511627776", std::nullopt}, // 2^40
         {"99999999999999999999", std::nullopt},
+        {"12a", std::nullopt},
         {"", std::nullopt},
         {" ", std::nullopt},
-        {"-", std::nullopt},
         {"20.5", std::nullopt},
         {"1e3", std::nullopt},
+        {"20 41", std::nullopt},
         {"MSG:hi", std::nullopt},
         {"<html>", std::nullopt},
         {"2041 MSG:", std::nullopt},
+        {"../x", std::nullopt},
         {"\u0662\u0660", std::nullopt},
     };
     for (const auto& c : cases)
@@ -106,6 +112,20 @@ TEST(frmUpload_ServerList, SortsTheRowsAndSelectsTheDefaultElseTheSecond) {
         {{"127.0.0.1:8080"}, "www.pelorix.com", {"127.0.0.1:8080"}, -1, true},
         {{"a.example", "b.example"}, "A.example", {"a.example", "b.example"}, 1, false},
         {{}, "www.pelorix.com", {}, -1, false},
+        // A default saved before the maker's entry gained https:// still names it; never the
+        // other way round, which would send the password in the clear.
+        {{"https://www.pelorix.com"}, "www.pelorix.com", {"https://www.pelorix.com"}, 0, false},
+        {{"c.example", "HTTPS://www.pelorix.com", "a.example"},
+         "www.pelorix.com",
+         {"a.example", "c.example", "HTTPS://www.pelorix.com"},
+         2,
+         false},
+        {{"https://www.pelorix.com", "www.pelorix.com"},
+         "www.pelorix.com",
+         {"https://www.pelorix.com", "www.pelorix.com"},
+         1,
+         false},
+        {{"www.pelorix.com"}, "https://www.pelorix.com", {"www.pelorix.com"}, -1, true},
     };
     for (const auto& c : cases) {
         const UploadServerList list =

@@ -1,5 +1,7 @@
 // The online update window against a local server: the version check, the download into the
-// private update folder, the signature checks before the installer starts, and the page counter.
+// private update folder in its order (installer, its signature, then data.upd), the caps, the
+// signature checks before the installer starts, the boxes and the way on after a failure, and
+// the page counter.
 #include "model/modOvoCreator_UpdateCheckDate.h"
 #include "model/modRegistry.h"
 #include "platform/UpdateSignature.h"
@@ -32,6 +34,11 @@ const QString CheckError =
     "Pelorix Roamcraft Online Update encountered an error while checking for new versions.";
 const QString DownloadError =
     "Pelorix Roamcraft Online Update encountered an error while Downloading the Upgrade.";
+const QString Refused = "Pelorix Roamcraft Online Update downloaded the Upgrade, but it is not "
+                        "signed by Pelorix for this version. It was not started and nothing was "
+                        "installed.";
+const QString Installer = "/download/upgrades/1.2.0/installer.exe";
+const QString Data = "/download/upgrades/1.2.0/data.upd";
 
 struct RecordingHost : PublishHost {
     void ClickToolbar(int) override {}
@@ -63,9 +70,12 @@ protected:
     QPointer<frmUpdate> window;
     const QString marker = dir.filePath("started");
 
-    // An installer that records the folder it was started in, signed by `key` for `version`
-    // (unsigned when `key` is empty).
-    QByteArray installer(const QString& version, const QByteArray& key) {
+    // The data file of `version` as the maker publishes it.
+    static QByteArray dataOf(const QString& version) { return "data of " + version.toUtf8(); }
+    // An installer that records the folder it was started in, signed by `key` together with
+    // `data` for `version` (unsigned when `key` is empty).
+    QByteArray installer(const QString& version, const QByteArray& key,
+                         const QByteArray& data = {}) {
         const QString path = dir.filePath("installer.exe");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -74,9 +84,14 @@ protected:
         f.write("#!/bin/sh\npwd > '" + m + ".part' && mv '" + m + ".part' '" + m + "'\nexit 0\n");
         f.close();
         QByteArray bytes = testsupport::readFile(path);
-        if (!key.isEmpty())
-            bytes += sig::trailerFor(path, version, key);
-        return bytes;
+        if (key.isEmpty())
+            return bytes;
+        const QString dataPath = dir.filePath("data.upd");
+        QFile d(dataPath);
+        EXPECT_TRUE(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        d.write(data.isNull() ? dataOf(version) : data);
+        d.close();
+        return bytes + sig::blockFor(path, dataPath, version, key);
     }
     // A new server, answering nothing yet, as the maker's.
     void freshServer() {
@@ -87,9 +102,34 @@ protected:
         server->answer("/currentversion.asp", Reply::text(page));
     }
     void serveUpgrade(const QString& version, const QByteArray& installerBytes) {
+        serveUpgrade(version, Reply::text(installerBytes), Reply::text(dataOf(version)));
+    }
+    void serveUpgrade(const QString& version, const Reply& installerReply, const Reply& data) {
         const QString folder = "/download/upgrades/" + version + "/";
-        server->answer(folder + "installer.exe", Reply::text(installerBytes));
-        server->answer(folder + "data.upd", Reply::text("data of " + version.toUtf8()));
+        server->answer(folder + "installer.exe", installerReply);
+        server->answer(folder + "data.upd", data);
+    }
+    // The paths asked for, in order.
+    QStringList asked() const {
+        QStringList paths;
+        for (const LocalHttpServer::Request& r : server->requests())
+            paths << r.path;
+        return paths;
+    }
+    // On the download page with Next to try again, nothing started.
+    void expectWayOn() {
+        EXPECT_EQ(window->PageOnView(), 2);
+        EXPECT_EQ(window->PageCounter(), 1);
+        EXPECT_TRUE(window->cmdNext->isEnabled());
+        EXPECT_EQ(host.ended, 0);
+        EXPECT_FALSE(QFileInfo::exists(marker));
+    }
+    // Up to page 1, offering 1.2.0.
+    void offer() {
+        serveVersion("1\n2\n0\nnew\n");
+        window->Check();
+        window->cmdNext->click();
+        ASSERT_EQ(window->PageCounter(), 1);
     }
     // The texts of the boxes shown, one after the other.
     std::string shown() const { return env.prompts.messages().join(" | ").toStdString(); }
@@ -197,8 +237,10 @@ TEST_F(Update, ANewerVersionIsDownloadedVerifiedAndItsInstallerStarted) {
         EXPECT_EQ(window->PageOnView(), 3);
         EXPECT_EQ(window->PageCounter(), 3);
         const QString folder = window->UpdateFolder();
-        EXPECT_EQ(testsupport::readFile(folder + "data.upd"), "data of " + version.toUtf8());
-        EXPECT_EQ(server->requests("/download/upgrades/" + version + "/installer.exe").size(), 1u);
+        EXPECT_EQ(testsupport::readFile(folder + "data.upd"), dataOf(version));
+        const QString upgrades = "/download/upgrades/" + version + "/";
+        EXPECT_EQ(asked(), QStringList({"/currentversion.asp", upgrades + "installer.exe",
+                                        upgrades + "data.upd"}));
         EXPECT_TRUE(window->dlProgress->text().contains("bytes"));
 
         window->cmdNext->click();
@@ -211,33 +253,107 @@ TEST_F(Update, ANewerVersionIsDownloadedVerifiedAndItsInstallerStarted) {
     }
 }
 
-TEST_F(Update, NoInstallerStartsWithoutTheMakersSignatureForTheAnnouncedVersion) {
+TEST_F(Update, APairTheSignatureDoesNotCoverIsRefusedAndNothingStarts) {
     const sig::KeyPair stranger = sig::makeKeys();
     const QByteArray good = installer("1.2.0", maker.secretKey);
+    const QByteArray changedData = "data of 1.2.1";
+    ASSERT_EQ(changedData.size(), dataOf("1.2.0").size());
     const struct {
         const char* what;
-        QByteArray bytes;
+        QByteArray installer;
+        QByteArray data;
+        sig::Check reason;
+        bool dataFetched;
     } cases[] = {
-        {"unsigned", installer("1.2.0", {})},
-        {"truncated trailer", good.chopped(10)},
-        {"another signer", installer("1.2.0", stranger.secretKey)},
-        {"signed for 1.1.13", installer("1.1.13", maker.secretKey)},
+        {"unsigned", installer("1.2.0", {}), dataOf("1.2.0"), sig::Check::NoSignature, false},
+        {"truncated block", good.chopped(10), dataOf("1.2.0"), sig::Check::NoSignature, false},
+        {"unknown key", installer("1.2.0", stranger.secretKey), dataOf("1.2.0"),
+         sig::Check::BadSignature, false},
+        {"signed for 1.1.13", installer("1.1.13", maker.secretKey), dataOf("1.2.0"),
+         sig::Check::BadSignature, false},
+        {"old-format block", installer("1.2.0", {}) + QByteArray(64, 's') + "RCUPDSG1",
+         dataOf("1.2.0"), sig::Check::OtherFormat, false},
+        {"data.upd changed", good, changedData, sig::Check::DataMismatch, true},
     };
-    serveVersion("1\n2\n0\nnew\n");
-    window->Check();
-    window->cmdNext->click();
-    ASSERT_EQ(window->PageCounter(), 1);
+    offer();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         env.prompts.clear();
         freshServer();
-        serveUpgrade("1.2.0", c.bytes);
+        serveUpgrade("1.2.0", Reply::text(c.installer), Reply::text(c.data));
         window->cmdNext->click();
-        EXPECT_EQ(shown(), DownloadError.toStdString());
-        // Page 2 stays on view; Next tries the download again.
-        EXPECT_EQ(window->PageOnView(), 2);
-        EXPECT_EQ(window->PageCounter(), 1);
-        EXPECT_TRUE(window->cmdNext->isEnabled());
+        EXPECT_EQ(shown(), (Refused + "\r\n" + sig::describe(c.reason)).toStdString());
+        EXPECT_EQ(env.prompts.shown()[0].message.icon, platform::Icon::Critical);
+        // data.upd is asked for only once the installer's signature has passed.
+        EXPECT_EQ(server->requests(Data).size(), c.dataFetched ? 1u : 0u);
+        expectWayOn();
+    }
+}
+
+TEST_F(Update, ARefusalAtTheHandOverLeadsBackToTheDownload) {
+    const QByteArray good = installer("1.2.0", maker.secretKey);
+    offer();
+    serveUpgrade("1.2.0", good);
+    window->cmdNext->click();
+    ASSERT_EQ(window->PageCounter(), 3);
+    // Either file changed in the update folder after a good download.
+    size_t downloads = 1;
+    for (const QString name : {"installer.exe", "data.upd"}) {
+        SCOPED_TRACE(name.toStdString());
+        env.prompts.clear();
+        // The installer stays a working script, so only the signature check can stop it.
+        QFile file(window->UpdateFolder() + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 exit = file.readAll().indexOf("exit 0");
+        ASSERT_TRUE(file.seek(exit >= 0 ? exit + 5 : 0));
+        file.write("1");
+        file.close();
+        window->cmdNext->click();
+        const sig::Check reason =
+            name == "data.upd" ? sig::Check::DataMismatch : sig::Check::BadSignature;
+        EXPECT_EQ(shown(), (Refused + "\r\n" + sig::describe(reason)).toStdString());
+        expectWayOn();
+
+        // Next downloads afresh, and the fresh pair passes.
+        window->cmdNext->click();
+        EXPECT_EQ(server->requests(Installer).size(), ++downloads);
+        ASSERT_EQ(window->PageCounter(), 3);
+    }
+}
+
+TEST_F(Update, AFailedTransferIsADownloadErrorAndNextTriesAgain) {
+    const QByteArray good = installer("1.2.0", maker.secretKey);
+    offer();
+    const struct {
+        const char* what;
+        Reply installer;
+        Reply data;
+        const char* says;
+        bool dataFetched;
+    } cases[] = {
+        {"connection dropped", Reply::closeConnection(), Reply::text(dataOf("1.2.0")), "", false},
+        {"no installer on the server", Reply::text("<html>Not Found</html>", 404),
+         Reply::text(dataOf("1.2.0")), "did not send installer.exe (it answered with status 404)",
+         false},
+        {"data.upd dropped", Reply::text(good), Reply::closeConnection(), "", true},
+        // data.upd is capped at its signed size: one byte more stops the transfer.
+        {"data.upd longer than signed", Reply::text(good), Reply::text(dataOf("1.2.0") + "!"),
+         "larger than", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.prompts.clear();
+        freshServer();
+        serveUpgrade("1.2.0", c.installer, c.data);
+        window->cmdNext->click();
+        // The window's own text, and the transfer's reason on the line below.
+        const QStringList box = env.prompts.messages().value(0).split("\r\n");
+        ASSERT_EQ(box.size(), 2) << shown();
+        EXPECT_EQ(box[0], DownloadError);
+        EXPECT_TRUE(box[1].contains(c.says)) << box[1].toStdString();
+        EXPECT_EQ(server->requests(Data).size(), c.dataFetched ? 1u : 0u);
+        EXPECT_FALSE(QFileInfo::exists(window->UpdateFolder() + "data.upd"));
+        expectWayOn();
     }
 
     // Check while the download page is on view: the counter goes back to 0, the page stays, and
@@ -252,36 +368,37 @@ TEST_F(Update, NoInstallerStartsWithoutTheMakersSignatureForTheAnnouncedVersion)
     EXPECT_EQ(window->PageCounter(), 1);
     EXPECT_NE(window->UpdateFolder(), before);
 
-    // A good download, then the installer changed before the last Next.
+    // The way on: after a failure Next asks the server again, and gets the version this time.
     env.prompts.clear();
+    serveUpgrade("1.2.0", Reply::closeConnection(), Reply::text(dataOf("1.2.0")));
     serveUpgrade("1.2.0", good);
     window->cmdNext->click();
-    ASSERT_EQ(window->PageCounter(), 3);
-    // Still a working script, so only the signature check can stop it.
-    QFile file(window->UpdateFolder() + "installer.exe");
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(file.readAll().indexOf("exit 0") + 5));
-    file.write("1");
-    file.close();
+    EXPECT_EQ(env.prompts.messages().value(0).split("\r\n").value(0), DownloadError);
+    env.prompts.clear();
     window->cmdNext->click();
-    EXPECT_EQ(shown(), DownloadError.toStdString());
+    EXPECT_EQ(server->requests(Installer).size(), 2u);
+    EXPECT_EQ(shown(), "");
     EXPECT_EQ(window->PageOnView(), 3);
-    EXPECT_EQ(host.ended, 0);
-    EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
-TEST_F(Update, ATransferThatFailsLeavesOnlyCancel) {
-    serveVersion("1\n2\n0\nnew\n");
-    server->answer("/download/upgrades/1.2.0/installer.exe", Reply::closeConnection());
-    window->Check();
+TEST_F(Update, AnInstallerOverTheCapIsAFailedDownload) {
+    offer();
+    window->DownloadCap(64 * 1024);
+    serveUpgrade("1.2.0", Reply::huge(1024 * 1024), Reply::text(dataOf("1.2.0")));
     window->cmdNext->click();
-    window->cmdNext->click();
-    EXPECT_EQ(shown(), DownloadError.toStdString());
-    EXPECT_EQ(window->PageOnView(), 2);
-    EXPECT_EQ(window->PageCounter(), 1);
-    EXPECT_FALSE(window->cmdNext->isEnabled());
-    EXPECT_FALSE(QFileInfo::exists(window->UpdateFolder() + "installer.exe"));
-    EXPECT_TRUE(server->requests("/download/upgrades/1.2.0/data.upd").empty());
+    EXPECT_EQ(env.prompts.messages().value(0).split("\r\n").value(0), DownloadError);
+    EXPECT_TRUE(shown().find("larger than 64 KB") != std::string::npos) << shown();
+    EXPECT_TRUE(server->requests(Data).empty());
+    // Nothing of it stays in the update folder.
+    EXPECT_EQ(QDir(window->UpdateFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"current.upd"});
+    expectWayOn();
+
+    // Cancel leaves.
+    env.prompts.answer(platform::Answer::Yes);
+    window->cmdCancel->click();
+    settle();
+    EXPECT_FALSE(window);
 }
 
 TEST_F(Update, CancelAsksAndOnlyYesCloses) {

@@ -8,14 +8,19 @@
 #include "publish/frmUpload.h"
 #include "support/Files.h"
 #include "support/Photos.h"
+#include "support/Tools.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <future>
+#include <optional>
+
+using namespace std::chrono_literals;
 
 using namespace publishtest;
 using platform::Icon;
@@ -75,9 +80,10 @@ protected:
 
     // Location 1 with the given galleries (0 zoom, 1 tour), each with its output file, and a
     // second location whose gallery is never sent.
-    void build(const std::vector<int>& types) {
-        project.Location(project.NewLocation())->Name(QStringLiteral("12 Main St."));
-        clsWizLocation& location = *project.Location(1);
+    void build(const std::vector<int>& types) { build(project, types); }
+    void build(clsWizard& p, const std::vector<int>& types) {
+        p.Location(p.NewLocation())->Name(QStringLiteral("12 Main St."));
+        clsWizLocation& location = *p.Location(1);
         for (std::size_t i = 0; i < types.size(); ++i) {
             clsWizGallery& g = *location.gallery(location.NewGallery());
             g.Name(QStringLiteral("Gallery %1").arg(i + 1));
@@ -87,8 +93,8 @@ protected:
                                    : tour(QStringLiteral("g%1.ecw").arg(i + 1),
                                           testsupport::quadrants(200, 50)));
         }
-        project.Location(project.NewLocation())->Name(QStringLiteral("Elsewhere"));
-        clsWizLocation& other = *project.Location(2);
+        p.Location(p.NewLocation())->Name(QStringLiteral("Elsewhere"));
+        clsWizLocation& other = *p.Location(2);
         clsWizGallery& g = *other.gallery(other.NewGallery());
         g.Name(QStringLiteral("Other"));
         g.Source(write(QStringLiteral("out/other.ecw"), "other"));
@@ -164,19 +170,28 @@ TEST_F(frmUploadTest, LoadTakesTheServerFromTheSettingsByItsRules) {
     }
 }
 
-TEST_F(frmUploadTest, TheInstalledMachineSettingsNameTheMakersServer) {
-    testsupport::TestEnv local;
-    platform::SettingsStore installed(
-        local.userDatabase,
-        QStringLiteral(ROAMCRAFT_BUILD_DIR "/share/pelorix-roamcraft/machine-settings.reg"));
-    platform::Services services{local.prompts, installed, local.runner, local.progress};
-    UploadStarter window(services, host);
-    QTimer::singleShot(0, [&] {
-        EXPECT_EQ(window.Window()->cboServer->currentText(), QStringLiteral("www.pelorix.com"));
-        window.Window()->cmdCancel_Click();
-    });
-    window.Upload(project);
-    EXPECT_TRUE(local.prompts.shown().empty());
+// Over https, so the password never travels in the clear; also for a user whose Options saved
+// the default server as an earlier installation named it.
+TEST_F(frmUploadTest, TheInstalledMachineSettingsNameTheMakersServerOverHttps) {
+    for (const QString& ownDefault : {QString(), QStringLiteral("www.pelorix.com")}) {
+        SCOPED_TRACE(ownDefault.toStdString());
+        testsupport::TestEnv local;
+        platform::SettingsStore installed(
+            local.userDatabase,
+            QStringLiteral(ROAMCRAFT_BUILD_DIR "/share/pelorix-roamcraft/machine-settings.reg"));
+        if (!ownDefault.isEmpty())
+            modRegistry_WriteValue(installed, modRegistry_PelorixKey,
+                                   QStringLiteral("DefaultServer"), ownDefault, 1);
+        platform::Services services{local.prompts, installed, local.runner, local.progress};
+        UploadStarter window(services, host);
+        QTimer::singleShot(0, [&] {
+            EXPECT_EQ(window.Window()->cboServer->currentText(),
+                      QStringLiteral("https://www.pelorix.com"));
+            window.Window()->cmdCancel_Click();
+        });
+        window.Upload(project);
+        EXPECT_TRUE(local.prompts.shown().empty());
+    }
 }
 
 TEST_F(frmUploadTest, TheReminderShowsUntilUploadIsPressedAndTypingEnablesUpload) {
@@ -269,45 +284,176 @@ TEST_F(frmUploadTest, ARunSendsLocationOnesGalleriesSavesTheProjectAndStoresTheA
     EXPECT_EQ(host.clicks, std::vector<int>({4, 4}));
 }
 
-TEST_F(frmUploadTest, CancelDuringTheSecondOfThreeGalleriesStopsAfterIt) {
-    build({0, 0, 0});
-    server.answer(kLogin, Reply::text("Success USERID=17 UPLOADID=2041"));
-    server.answer(kGallery, Reply::text("FILEOK"));
-    Reply second = Reply::text("FILEOK");
-    bool closedDuringRun = true;
-    // While the second gallery waits for its reply: the window refuses to close, then the
-    // user presses Cancel. The reply comes only once the window has handled both.
-    second.before = [this, &closedDuringRun] {
-        std::promise<void> handled;
-        QMetaObject::invokeMethod(
-            starter.Window(),
-            [this, &closedDuringRun, &handled] {
-                frmUpload& w = *starter.Window();
-                w.close();
-                closedDuringRun = !w.isVisible();
-                QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
-                handled.set_value();
-            },
-            Qt::QueuedConnection);
-        handled.get_future().wait();
+// Cancel, or a close from the window manager, while a request waits for a reply that would take
+// 20 seconds: the transfer ends at once, the run ends with the cancel box, that gallery is not
+// marked, nothing later is sent, nothing is saved or stored.
+TEST_F(frmUploadTest, CancelOrCloseDuringATransferEndsItAtOnce) {
+    enum class During { LogIn, SecondGallery, Notify };
+    const struct {
+        const char* what;
+        During during;
+        bool close;
+        QStringList paths;
+        std::vector<bool> uploaded;
+    } cases[] = {
+        {"Cancel during the log-in", During::LogIn, false, {kLogin}, {false, false, false}},
+        {"Cancel while the second of three galleries is sent",
+         During::SecondGallery,
+         false,
+         {kLogin, kGallery, kGallery},
+         {true, false, false}},
+        {"a close while the second is sent",
+         During::SecondGallery,
+         true,
+         {kLogin, kGallery, kGallery},
+         {true, false, false}},
+        {"Cancel during the notify",
+         During::Notify,
+         false,
+         {kLogin, kGallery, kGallery, kGallery, kNotify},
+         {true, true, true}},
     };
-    server.answer(kGallery, second);
-    server.answer(kGallery, Reply::text("FILEOK"));
-    server.answer(kNotify, Reply::text("EMAIL SENT"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::LocalHttpServer site;
+        setting(QStringLiteral("DefaultServer"), site.host());
+        servers({site.host()});
+        env.prompts.clear();
+        clsWizard one(env.services);
+        build(one, {0, 0, 0});
+        FakeHost fake;
+        fake.onSave = [&] { one.Save(projectFile); };
+        frmUpload window(env.services, fake);
 
-    EXPECT_FALSE(upload([](frmUpload& w) {
-        typeAccount(w, QStringLiteral("jo"), QStringLiteral("pw"));
-        pressUpload(w);
-    }));
-    EXPECT_FALSE(closedDuringRun);
-    EXPECT_EQ(pathsOf(server.requests()), QStringList({kLogin, kGallery, kGallery}));
-    EXPECT_EQ(env.prompts.messages(), QStringList({QStringLiteral("User Cancelled Upload")}));
-    clsWizLocation& location = *project.Location(1);
-    EXPECT_TRUE(location.gallery(1)->Uploaded());
-    EXPECT_TRUE(location.gallery(2)->Uploaded()) << "the gallery in transfer is sent and marked";
-    EXPECT_FALSE(location.gallery(3)->Uploaded());
-    EXPECT_TRUE(host.clicks.empty());
-    EXPECT_FALSE(QFile::exists(projectFile));
+        // The user acts while the request waits for its reply, and the reply is held until the
+        // window has handled that.
+        Reply waiting = Reply::slow(c.during == During::LogIn    ? "Success USERID=1 UPLOADID=9"
+                                    : c.during == During::Notify ? "EMAIL SENT"
+                                                                 : "FILEOK",
+                                    20s);
+        waiting.before = [&window, close = c.close] {
+            std::promise<void> handled;
+            QMetaObject::invokeMethod(
+                &window,
+                [&window, &handled, close] {
+                    if (close)
+                        window.close();
+                    else
+                        QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+                    handled.set_value();
+                },
+                Qt::QueuedConnection);
+            handled.get_future().wait();
+        };
+        const Reply ok[] = {Reply::text("Success USERID=1 UPLOADID=9"), Reply::text("FILEOK"),
+                            Reply::text("EMAIL SENT")};
+        site.answer(kLogin, c.during == During::LogIn ? waiting : ok[0]);
+        if (c.during == During::SecondGallery) {
+            site.answer(kGallery, ok[1]);
+            site.answer(kGallery, waiting);
+        }
+        site.answer(kGallery, ok[1]);
+        site.answer(kNotify, c.during == During::Notify ? waiting : ok[2]);
+
+        QTimer::singleShot(0, [&] {
+            typeAccount(window, QStringLiteral("jo"), QStringLiteral("pw"));
+            pressUpload(window);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(window.Upload(one));
+        EXPECT_LT(clock.elapsed(), 10000) << "ended long before the reply";
+        EXPECT_EQ(pathsOf(site.requests()), c.paths);
+        EXPECT_EQ(env.prompts.messages(), QStringList({QStringLiteral("User Cancelled Upload")}));
+        EXPECT_EQ(env.prompts.shown()[0].message.icon, Icon::Critical);
+        clsWizLocation& location = *one.Location(1);
+        for (int g = 1; g <= 3; ++g)
+            EXPECT_EQ(location.gallery(g)->Uploaded(), c.uploaded[g - 1]) << "gallery " << g;
+        EXPECT_EQ(one.UploadID(), c.during == During::LogIn ? QString() : QStringLiteral("9"));
+        EXPECT_TRUE(fake.clicks.empty()) << "nothing saved";
+        EXPECT_FALSE(
+            modRegistry_ReadValue(env.settings, modRegistry_PelorixKey, QStringLiteral("UserName"))
+                .isValid());
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.InProgress());
+    }
+}
+
+// A transfer that fails shows the system's box with the transfer's own reason on a line below
+// (every reason the transfer gives is in the request's own tests).
+TEST_F(frmUploadTest, AFailedTransferShowsItsReasonBelowTheConnectionBox) {
+    QTemporaryDir keys;
+    const QString cert = keys.filePath(QStringLiteral("cert.pem"));
+    const QString key = keys.filePath(QStringLiteral("key.pem"));
+    const testsupport::ToolRun made = testsupport::runTool(
+        QStringLiteral("openssl"),
+        {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+         "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+         "-keyout", key, "-out", cert});
+    ASSERT_EQ(made.exitCode, 0) << made.errors.toStdString();
+    QString nobody;
+    {
+        testsupport::LocalHttpServer gone;
+        nobody = gone.host();
+    }
+    const struct {
+        const char* what;
+        std::optional<Reply> reply; // none: nobody answers
+        bool tls;
+        std::function<void(platform::HttpRequest&)> limits;
+        QString reason;
+    } cases[] = {
+        {"a self-signed certificate",
+         Reply::text("Success USERID=1 UPLOADID=9"),
+         true,
+         {},
+         "The server's certificate is not trusted."},
+        {"a reply of 2 MB",
+         Reply::huge(2 * 1024 * 1024),
+         false,
+         {},
+         "The server's reply was larger than 1 MB."},
+        {"a connection closed",
+         Reply::closeConnection(),
+         false,
+         {},
+         "The server closed the connection."},
+        {"nobody listening",
+         std::nullopt,
+         false,
+         {},
+         QStringLiteral("The server \"%1\" could not be reached.").arg(nobody)},
+        {"a server that trickles", Reply::trickle(QByteArray(100, 'S'), 200ms), false,
+         [](platform::HttpRequest& r) { r.Floor(300, 1); },
+         "The server was too slow: fewer than 300 bytes a second over 1 second."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<testsupport::LocalHttpServer> site;
+        if (c.tls)
+            site.emplace(testsupport::LocalHttpServer::Tls{cert, key});
+        else
+            site.emplace();
+        if (c.reply)
+            site->answer(kLogin, *c.reply);
+        const QString entry = c.reply ? site->host() : nobody;
+        setting(QStringLiteral("DefaultServer"), entry);
+        servers({entry});
+        env.prompts.clear();
+        clsWizard one(env.services);
+        build(one, {0});
+        FakeHost fake;
+        frmUpload window(env.services, fake);
+        QTimer::singleShot(0, [&] {
+            if (c.limits)
+                c.limits(*window.objRequest());
+            typeAccount(window, QStringLiteral("jo"), QStringLiteral("pw"));
+            pressUpload(window);
+        });
+        EXPECT_FALSE(window.Upload(one));
+        EXPECT_EQ(env.prompts.messages(), QStringList({kConnectionBox + "\r\n" + c.reason}));
+        EXPECT_TRUE(one.UploadID().isEmpty());
+    }
 }
 
 TEST_F(frmUploadTest, EveryFailureEndsTheRunWithItsBoxesNothingSavedNothingStored) {
@@ -326,14 +472,17 @@ TEST_F(frmUploadTest, EveryFailureEndsTheRunWithItsBoxesNothingSavedNothingStore
          {Reply::text("Success USERID=1 UPLOADID=n/a")},
          {"Server Error:\r\n\r\nSuccess USERID=1 UPLOADID=n/a"},
          ""},
-        {"log-in connection closed", {Reply::closeConnection()}, {kConnectionBox}, ""},
+        {"log-in connection closed",
+         {Reply::closeConnection()},
+         {kConnectionBox + "\r\nThe server closed the connection."},
+         ""},
         {"gallery refused",
          {Reply::text("Success USERID=1 UPLOADID=9"), Reply::text("Disk full")},
          {"Disk full", kNotUploaded},
          "9"},
         {"gallery connection closed",
          {Reply::text("Success USERID=1 UPLOADID=9"), Reply::closeConnection()},
-         {kConnectionBox, kNotUploaded},
+         {kConnectionBox + "\r\nThe server closed the connection.", kNotUploaded},
          "9"},
         {"notify not confirmed",
          {Reply::text("Success USERID=1 UPLOADID=9"), Reply::text("FILEOK"),
@@ -393,7 +542,7 @@ TEST_F(frmUploadTest, WithoutAServerTheLogInFailsWithTheConnectionBox) {
     });
     build({0});
     EXPECT_FALSE(window.Upload(project));
-    EXPECT_EQ(local.prompts.messages(), QStringList({kConnectionBox}));
+    EXPECT_EQ(local.prompts.messages(), QStringList({kConnectionBox + "\r\nNo server is named."}));
     EXPECT_EQ(local.prompts.shown()[0].message.icon, Icon::Critical);
     EXPECT_EQ(local.prompts.shown()[0].message.title, QStringLiteral("Pelorix Roamcraft"));
     EXPECT_FALSE(window.isVisible());

@@ -56,6 +56,51 @@ TEST(Options, DefaultsFromAnEmptyStoreAndOkWritesAllNine) {
     EXPECT_EQ(env.get("DefaultServer"), QVariant(QString()));
 }
 
+// What the box shows is what the next start does: a ticked box opens the wizard, and a first
+// start (nothing stored) greets the new user with it.
+TEST(Options, TheDisplayWizardBoxAgreesWithTheStart) {
+    const struct {
+        const char* what;
+        QVariant stored;
+        bool wizard;
+    } cases[] = {
+        {"nothing stored: a first start", QVariant(), true},
+        {"stored as the empty text", QString(""), true},
+        {"1", 1, true},
+        {"the text 1", QString("1"), true},
+        {"0", 0, false},
+        {"2, greyed", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShellEnv env;
+        env.set("Program", "/opt/ecw/bin/roamcraft-ecw-compress");
+        if (c.stored.isValid())
+            env.set("ShowWizardAtStartup", c.stored);
+        frmMain main(env.context);
+        main.Start(QString());
+        EXPECT_EQ(env.recorded.wizard.starts, c.wizard ? 1 : 0);
+        EXPECT_EQ(env.made.size(), c.wizard ? 0 : 1) << "a new project window instead";
+
+        Qt::CheckState box = Qt::PartiallyChecked;
+        EXPECT_TRUE(showOptions(main, [&](frmOptions& d) {
+            box = d.chkDisplayWizard->checkState();
+            d.cmdCancel->click();
+        }));
+        EXPECT_EQ(box == Qt::Checked, c.wizard);
+    }
+
+    // A damaged value, which the Options dialog refuses to show, does not stop the start.
+    ShellEnv env;
+    env.set("Program", "/opt/ecw/bin/roamcraft-ecw-compress");
+    env.set("ShowWizardAtStartup", QString("yes"));
+    frmMain main(env.context);
+    main.Start(QString());
+    EXPECT_EQ(env.recorded.wizard.starts, 0);
+    EXPECT_EQ(env.made.size(), 1);
+    EXPECT_TRUE(env.prompts.shown().empty());
+}
+
 TEST(Options, RoundTripOfAllNineValues) {
     ShellEnv env;
     frmMain main(env.context);

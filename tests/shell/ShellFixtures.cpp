@@ -6,7 +6,8 @@
 
 #include <QMdiSubWindow>
 
-ShellEnv::ShellEnv() {
+ShellEnv::ShellEnv(const QByteArray& machineLayer)
+    : base(machineLayer) {
     context.makeProjectWindow = [this](frmMain& main) -> ProjectWindow* {
         auto* child = new FakeChild(log);
         child->loads = !nextLoadFails;

@@ -183,7 +183,8 @@ struct RecordingSubsystems {
 // A main window's surroundings with fake project windows: every window the table makes is a
 // FakeChild added to the main window, and `log` records what was asked of them.
 struct ShellEnv {
-    ShellEnv();
+    // `machineLayer`: the installation's settings (none by default).
+    explicit ShellEnv(const QByteArray& machineLayer = QByteArray());
     testsupport::TestEnv base;
     platform::ScriptedPrompts& prompts = base.prompts;
     platform::SettingsStore& settings = base.settings;

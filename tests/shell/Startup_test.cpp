@@ -61,8 +61,8 @@ TEST_F(Startup, RoutesToTheCommandLineTheWizardOrANewProject) {
     main.Start(QStringLiteral("\"/home/agent/12 Elm St.ovo\""));
     EXPECT_EQ(env.log, QStringList({"LoadFromFile \"/home/agent/12 Elm St.ovo\"", "Activate"}));
 
+    // Nothing stored, as on a first start: the wizard.
     env.log.clear();
-    env.set("ShowWizardAtStartup", 1);
     main.Start(QString());
     EXPECT_EQ(env.recorded.wizard.starts, 1);
     EXPECT_TRUE(env.log.isEmpty());
@@ -176,12 +176,12 @@ TEST_F(Startup, TitleShowsOverTheDisabledMainWindowUntilItsTimer) {
     EXPECT_EQ(title->Timer1->interval(), 1500);
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(main.isEnabled());
-    EXPECT_TRUE(env.made.isEmpty());
+    EXPECT_EQ(env.recorded.wizard.starts, 0);
 
     title->Timer1_Timer();
     EXPECT_TRUE(main.isEnabled());
     EXPECT_FALSE(title->isVisible());
-    EXPECT_EQ(env.made.size(), 1);
+    EXPECT_EQ(env.recorded.wizard.starts, 1) << "a first start opens the wizard";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(title.isNull());
 }
@@ -203,7 +203,7 @@ TEST_F(Startup, TheSplashCannotBeClosedBeforeItsTime) {
     title->Timer1_Timer();
     EXPECT_TRUE(main.isEnabled());
     EXPECT_FALSE(title->isVisible());
-    EXPECT_EQ(env.made.size(), 1);
+    EXPECT_EQ(env.recorded.wizard.starts, 1);
 
     // A splash still showing goes with its main window.
     {

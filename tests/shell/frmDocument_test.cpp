@@ -7,14 +7,15 @@
 #include "photos/frmSelectImageType.h"
 #include "platform/ImgX.h"
 #include "shell/DocumentLayout.h"
+#include "shell/DocumentPanes.h"
 #include "shell/DocumentTree.h"
 #include "shell/ShellHost.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
 #include "shell/modOvoCreator.h"
+#include "support/Files.h"
 #include "support/ModalDriver.h"
 #include "support/Photos.h"
-#include "support/Files.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -82,7 +83,6 @@ class Document : public ::testing::Test {
 protected:
     Document() {
         WizardRunning = false;
-        env.set(QStringLiteral("TourPassPhrase"), kTourPhrase);
         env.context.makeProjectWindow = [this](frmMain& m) -> ProjectWindow* {
             return new frmDocument(m, env.context);
         };
@@ -118,7 +118,8 @@ protected:
         return item ? item->data(0, DocumentTree::KeyRole).toString() : QString();
     }
 
-    ShellEnv env;
+    ShellEnv env{
+        testsupport::pelorixMachineLayer({{QStringLiteral("TourPassPhrase"), kTourPhrase}})};
     frmMain main{env.context};
     QList<FakeView*> views;
     SavedProject saved{env.base.path("p")};
@@ -184,21 +185,27 @@ TEST_F(Document, WhatEachNodeShows) {
     EXPECT_EQ(doc.ToolState(), 1);
     EXPECT_TRUE(doc.pnlECW->isVisible());
 
-    // A file the view cannot open: pane hidden, state 5.
+    // A file the view cannot open: the pane says so in place of the view, state 5.
     view.Close(true);
     view.canOpen = false;
     click(doc, "L1");
     click(doc, "L1G1");
     EXPECT_EQ(doc.ToolState(), 5);
-    EXPECT_FALSE(doc.pnlECW->isVisible());
+    EXPECT_TRUE(doc.pnlECW->isVisible());
+    EXPECT_FALSE(view.widget()->isVisible());
+    EXPECT_EQ(doc.panes().message(0),
+              "This gallery's image cannot be opened: build it again with Choose Images.");
 
-    // An output file gone from the disk: panes hidden, state kept.
+    // An output file gone from the disk: its pane says so, the state is kept.
     click(doc, "L1G2");
     QFile::remove(saved.tour);
     click(doc, "L1G3");
     click(doc, "L1G2");
     EXPECT_EQ(doc.ToolState(), 3);
-    EXPECT_FALSE(doc.pnl360->isVisible());
+    EXPECT_FALSE(doc.pnlECW->isVisible());
+    EXPECT_TRUE(doc.pnl360->isVisible());
+    EXPECT_EQ(doc.panes().message(1), "This tour cannot be shown: its file is missing. Join it "
+                                      "again with Choose Images.");
 }
 
 TEST_F(Document, KeyboardMovesShowEachNode) {
@@ -488,8 +495,10 @@ TEST_F(Document, NewGalleryIsNamedFilledAndShown) {
     EXPECT_EQ(chooser.calls, 1);
     EXPECT_EQ(joiner.calls, 1);
     EXPECT_EQ(kitchen->data(0, DocumentTree::ImageRole).toInt(), 3);
-    // A tour without its panorama file yet: nothing to show, the state stays.
-    EXPECT_FALSE(doc.pnl360->isVisible());
+    // A tour without its panorama file yet: its pane says so, the state stays.
+    EXPECT_TRUE(doc.pnl360->isVisible());
+    EXPECT_EQ(doc.panes().message(1),
+              "This tour is not joined yet: give it photos with Choose Images.");
 }
 
 TEST_F(Document, ChooseImagesFillsANewZoomGalleryThatIsBuiltAndShown) {

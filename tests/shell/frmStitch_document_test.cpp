@@ -44,9 +44,9 @@ struct FourPhotos : PhotoChooser {
 };
 
 TEST(JoinerThroughTheProjectWindow, ATourIsJoinedShownSavedAndReopened) {
-    ShellEnv env;
+    ShellEnv env(
+        testsupport::pelorixMachineLayer({{QStringLiteral("TourPassPhrase"), kTourPhrase}}));
     WizardRunning = false;
-    env.set(QStringLiteral("TourPassPhrase"), kTourPhrase);
     env.context.makeProjectWindow = [&env](frmMain& m) -> ProjectWindow* {
         return new frmDocument(m, env.context);
     };

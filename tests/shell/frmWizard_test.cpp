@@ -11,6 +11,7 @@
 #include "support/Files.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +208,47 @@ TEST_F(Wizard, SixGalleriesLeaveTheSeventhRowEmpty) {
     EXPECT_FALSE(shown(w.icon360[6]) || shown(w.iconGallery[6]));
 }
 
+TEST_F(Wizard, TheListShowsALongAddressWholeAboveAllSixGalleries) {
+    const QString address = QStringLiteral("14 Harbour View Road, Kirribilli Point NSW 2061");
+    frmWizard& w = start();
+    w.txtAreaTitle_->setText(address);
+    w.cmdNext->click();
+    const QString longName = QStringLiteral("Master Bedroom with Walk-in Robe and Ensuite");
+    for (int g = 1; g <= 5; ++g)
+        fill(w, g == 2 ? longName : QStringLiteral("Room %1").arg(g), g % 2, Answer::Yes);
+    w.txtImageTitle_->setText(QStringLiteral("Room 6"));
+    chooser.replies.push_back({true, 1, 2});
+    w.cmdNext->click();
+    ASSERT_EQ(w.WizardState(), WizardFSM::FinishPage);
+
+    // The whole address, over lines that each fit the label, with no tip needed.
+    QLabel& label = *w.lblLocation;
+    EXPECT_GT(label.text().count('\n'), 0);
+    EXPECT_EQ(label.text().replace('\n', ' '), address);
+    EXPECT_EQ(label.toolTip(), "");
+    for (const QString& line : label.text().split('\n'))
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(line), label.width());
+    EXPECT_GE(label.height(), label.fontMetrics().lineSpacing() * (label.text().count('\n') + 1));
+
+    // The rows below it, the sixth still on the panel; a name too long for its row is cut and
+    // kept whole in its tip.
+    EXPECT_GE(w.iconGallery[0]->y(), label.geometry().bottom());
+    EXPECT_LE(w.lblGallery[5]->geometry().bottom(), w.imgLeft[1]->geometry().bottom());
+    EXPECT_EQ(w.lblGallery[1]->toolTip(), longName);
+    EXPECT_EQ(w.lblGallery[0]->text(), "Room 1");
+    EXPECT_EQ(w.lblGallery[0]->toolTip(), "");
+
+    // Back to a one-line address: the list returns to its place.
+    // From the finish page through the six galleries' pages.
+    for (int page = 0; page < 7; ++page)
+        w.cmdPrevious->click();
+    ASSERT_EQ(w.WizardState(), WizardFSM::AddressPage);
+    w.txtAreaTitle_->setText(QStringLiteral("12 Smith St"));
+    w.cmdNext->click();
+    EXPECT_EQ(w.lblLocation->text(), "12 Smith St");
+    EXPECT_EQ(w.iconGallery[0]->y(), frmWizard::kFirstRowTop);
+}
+
 TEST_F(Wizard, SetMenuSetsTheFileMenuOnlyForZero) {
     frmWizard& w = start();
     const QList<QAction*> items = {main.mnuNew,    main.mnuOpen,   main.mnuWizard,  main.mnuSave,
@@ -364,9 +406,14 @@ TEST_F(Wizard, OnlyAPathHoldingDotOvoInItsOwnCaseIsSaved) {
     EXPECT_TRUE(main.isEnabled());
 }
 
-TEST_F(Wizard, AFailedSaveKeepsTheWizardWithItsProject) {
+TEST_F(Wizard, AFailedSaveLeavesTheWizardInFrontOnItsFinishPage) {
+    // As at start-up: an empty project window that can take the focus, then the wizard.
+    main.ClickToolbar(1);
+    env.made.first()->setFocusPolicy(Qt::StrongFocus);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     frmWizard& w = atFinishPage();
-    // A folder that cannot be made: its parent is a file.
+    const QPointer<frmWizard> alive(&w);
+    // A folder that cannot be written, whoever runs the test: its parent is a file.
     QFile blocker(env.base.path("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -375,17 +422,38 @@ TEST_F(Wizard, AFailedSaveKeepsTheWizardWithItsProject) {
 
     ASSERT_FALSE(env.prompts.messages().isEmpty());
     EXPECT_TRUE(env.prompts.messages().last().startsWith("ERROR: clsWizard.Save"));
-    EXPECT_TRUE(env.made.isEmpty());
+    EXPECT_EQ(env.made.size(), 1) << "no project window opened for the file";
     EXPECT_EQ(w.WizardState(), WizardFSM::FinishStep);
     EXPECT_TRUE(shown(w.frmFinish));
+    EXPECT_EQ(w.cmdNext->text(), "&Finish");
     EXPECT_EQ(env.context.wizardWindow, &w);
     EXPECT_EQ(w.Wizard().Location(1)->gallery(1)->Name(), "Lounge");
+    EXPECT_EQ(w.Wizard().Filename(), "") << "the wizard's project took no name";
     EXPECT_TRUE(main.isEnabled());
 
-    // The next try, in a folder that exists, goes through.
-    env.prompts.reply(env.base.path("project.ovo"));
-    w.cmdNext->click();
-    EXPECT_EQ(env.made.size(), 1);
+    // The error boxes took the activation; as the main window gets it back, the wizard must
+    // be the window in front, its Finish ready for Enter.
+    {
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    }
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(main.mdiArea().currentSubWindow(), w.frame());
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdNext);
+    EXPECT_FALSE(main.ToolButton(4)->isEnabled()) << "the wizard's tool-bar state 6";
+
+    // Finish again, into a folder that can be written: saved, opened, and the wizard is gone.
+    const QString good = env.base.path("project.ovo");
+    env.prompts.reply(good);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(testsupport::readFile(good).contains("<Gallery Title=\"Lounge\""));
+    ASSERT_EQ(env.made.size(), 2);
+    EXPECT_TRUE(env.log.contains("LoadFromFile " + good));
+    QTRY_VERIFY(alive.isNull());
+    EXPECT_FALSE(WizardRunning);
 }
 
 TEST_F(Wizard, KeysF1OpensTheHelpAndEnterPressesNext) {

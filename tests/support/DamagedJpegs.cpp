@@ -72,6 +72,48 @@ QByteArray cmyk(const QImage& image) {
     return bytes;
 }
 
+// The picture written by libjpeg, with the scan script `script` (none: one baseline scan) and a
+// restart marker every `restartRows` rows of blocks (0: none).
+QByteArray withScans(const QImage& image, const std::vector<jpeg_scan_info>& script,
+                     int restartRows = 0) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(image.width());
+    cinfo.image_height = JDIMENSION(image.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    if (!script.empty()) {
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = int(script.size());
+    }
+    cinfo.restart_in_rows = restartRows;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(3 * image.width()));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const QRgb* in =
+            reinterpret_cast<const QRgb*>(image.constScanLine(int(cinfo.next_scanline)));
+        for (int x = 0; x < image.width(); ++x) {
+            row[3 * x] = JSAMPLE(qRed(in[x]));
+            row[3 * x + 1] = JSAMPLE(qGreen(in[x]));
+            row[3 * x + 2] = JSAMPLE(qBlue(in[x]));
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
 // Where the data of the first scan begin.
 qsizetype scanStart(const QByteArray& jpeg) {
     qsizetype i = 2;
@@ -91,7 +133,40 @@ QByteArray cut(const QByteArray& jpeg) {
     return jpeg.left(start + (jpeg.size() - start) / 2);
 }
 
+// A baseline file with a restart marker after every row of blocks, one of them numbered out of
+// step: the decoder must skip data to find its place again.
+QByteArray restartsOutOfStep(const QImage& image) {
+    std::vector<jpeg_scan_info> none;
+    QByteArray bytes = withScans(image, none, 1);
+    // The third restart marker: 0xFF followed by 0xD0..0xD7.
+    qsizetype at = -1;
+    int found = 0;
+    for (qsizetype i = scanStart(bytes); i + 1 < bytes.size() && found < 3; ++i)
+        if (uchar(bytes[i]) == 0xFF && (uchar(bytes[i + 1]) & 0xF8) == 0xD0) {
+            at = i;
+            ++found;
+        }
+    if (at < 0)
+        throw std::runtime_error("test photo without restart markers");
+    bytes[at + 1] = char(0xD0 + (uchar(bytes[at + 1]) - 0xD0 + 4) % 8);
+    return bytes;
+}
+
 } // namespace
+
+QByteArray progressiveJpeg(int scans) {
+    if (scans < 4 || scans > 1 + 3 * 63)
+        throw std::invalid_argument("a progressive test photo has 4 to 190 scans");
+    std::vector<jpeg_scan_info> script;
+    script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+    for (int c = 0; c < 3; ++c) {
+        // The AC scans shared out among the colours, 1 to 63 bands each.
+        const int bands = (scans - 1) / 3 + (c < (scans - 1) % 3 ? 1 : 0);
+        for (int b = 0; b < bands; ++b)
+            script.push_back({1, {c, 0, 0, 0}, 1 + 63 * b / bands, 63 * (b + 1) / bands, 0, 0});
+    }
+    return withScans(detailed(), script);
+}
 
 QByteArray withDeclaredSize(const QByteArray& jpeg, QSize size) {
     QByteArray bytes = jpeg;
@@ -118,6 +193,8 @@ std::vector<DamagedJpeg> damagedJpegs() {
         {"more-rows-than-data", withDeclaredSize(baseline, QSize(320, 480)), "is damaged"},
         {"truncated-cmyk", cut(cmyk(picture)), "is incomplete"},
         {"truncated-progressive", cut(encoded(picture, true)), "is incomplete"},
+        {"restarts-out-of-step", restartsOutOfStep(picture), "is damaged"},
+        {"many-scans", progressiveJpeg(101), "is damaged: it has more than 100 scans"},
     };
 }
 

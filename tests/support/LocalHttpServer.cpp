@@ -118,6 +118,14 @@ LocalHttpServer::Reply LocalHttpServer::Reply::stall(const QByteArray& prefix) {
     return r;
 }
 
+LocalHttpServer::Reply LocalHttpServer::Reply::trickle(const QByteArray& body,
+                                                       std::chrono::milliseconds delay) {
+    Reply r = text(body);
+    r.kind = Kind::Trickle;
+    r.delay = delay;
+    return r;
+}
+
 LocalHttpServer::Reply LocalHttpServer::Reply::closeConnection() {
     Reply r;
     r.kind = Kind::Close;
@@ -332,6 +340,16 @@ void respond(LocalHttpServer::State& st, const QString& path, httplib::Response&
                                      s->waitForStop();
                                      return false;
                                  });
+        return;
+    }
+    case Kind::Trickle: {
+        const std::string body = r.body.toStdString();
+        LocalHttpServer::State* s = &st;
+        const std::chrono::milliseconds delay = r.delay;
+        res.set_content_provider(
+            body.size(), type, [s, body, delay](size_t offset, size_t, httplib::DataSink& sink) {
+                return !s->waitForStop(delay) && sink.write(body.data() + offset, 1);
+            });
         return;
     }
     case Kind::Close:

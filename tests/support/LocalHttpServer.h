@@ -51,7 +51,7 @@ public:
     };
 
     struct Reply {
-        enum class Kind { Text, Slow, Stall, Close, Huge, File, Redirect };
+        enum class Kind { Text, Slow, Stall, Trickle, Close, Huge, File, Redirect };
         Kind kind = Kind::Text;
         QByteArray body;
         QString contentType = QStringLiteral("text/html");
@@ -67,6 +67,9 @@ public:
         static Reply slow(const QByteArray& body, std::chrono::milliseconds delay);
         // Headers announcing more, `prefix`, then nothing until the server stops.
         static Reply stall(const QByteArray& prefix);
+        // Headers announcing `body`, then its bytes one at a time, `delay` apart (cut short when
+        // the server stops): never stalled, far too slow.
+        static Reply trickle(const QByteArray& body, std::chrono::milliseconds delay);
         // Headers announcing a body, then the connection closed without one.
         static Reply closeConnection();
         // An HTML page of `bytes` bytes, made as it is sent.

@@ -46,4 +46,12 @@ QByteArray machineLayerText(const QString& installDir, const QString& basePath) 
            regText(basePath) + "\"\r\n";
 }
 
+QByteArray pelorixMachineLayer(const std::vector<std::pair<QString, QString>>& values) {
+    QByteArray text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelorix]\r\n";
+    for (const auto& [name, value] : values)
+        text += "\"" + regText(name) + "\"=\"" + regText(value) + "\"\r\n";
+    return text;
+}
+
 } // namespace testsupport

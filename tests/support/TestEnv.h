@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -45,5 +47,9 @@ struct TestEnv {
 // compressor key's "BASE_PATH", each the given folder as it stands (end installDir with a "/"
 // as the installer does).
 QByteArray machineLayerText(const QString& installDir, const QString& basePath);
+
+// A machine layer that holds string values under SOFTWARE\Pelorix, (name, text) in order: for
+// values that only an installation sets, such as "TourPassPhrase".
+QByteArray pelorixMachineLayer(const std::vector<std::pair<QString, QString>>& values);
 
 } // namespace testsupport

@@ -1,5 +1,5 @@
 // Fuzz entry point of what the online update reads from the maker's server: the version page
-// and a downloaded installer's signature trailer. With libFuzzer (-fsanitize=fuzzer
+// and a downloaded installer's signature block. With libFuzzer (-fsanitize=fuzzer
 // -DROAMCRAFT_LIBFUZZER) the engine drives it; without one it is a program that reads each file
 // named on its command line, so that a crashing input can be replayed under the sanitizers.
 #include "platform/FuzzReplay.h"
@@ -36,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
         return 0;
     out.close();
-    (void)platform::UpdateSignature::verifyFile(
-        file, page ? page->version : QStringLiteral("1.2.0"), {h.key});
+    namespace sig = platform::UpdateSignature;
+    const sig::InstallerCheck check =
+        sig::verifyInstaller(file, page ? page->version : QStringLiteral("1.2.0"), {h.key});
+    // The same bytes as a data file held to a signed size and hash, as the window does next.
+    (void)sig::verifyData(file, {check.data.hash, qint64(size)});
     return 0;
 }
 

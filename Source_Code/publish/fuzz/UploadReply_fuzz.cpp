@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The reply text as the request object gives it.
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // An upload id the project had is never replaced by the reply.
         if (r.userId && !uploadIdIn.isEmpty() && r.uploadId != uploadIdIn)
             std::abort();
-        (void)frmUpload_UploadIdNumber(r.uploadId);
+        // Only a whole number from 1 to 2^31 - 1 is ever an upload id.
+        if (const std::optional<qint32> id = frmUpload_UploadIdNumber(r.uploadId); id && *id < 1)
+            std::abort();
     }
     return 0;
 }
