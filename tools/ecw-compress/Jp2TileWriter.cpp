@@ -109,19 +109,27 @@ void Jp2TileWriter::writeOldest() {
 void Jp2TileWriter::finish() {
     while (!underway_.empty())
         writeOldest();
+    // The main header kept room for this many tile-part lengths.
+    if (written_.size() != std::size_t(across_ * down_ * tileParts_))
+        fail(QStringLiteral("the JPEG 2000 encoder wrote %1 tile-parts where %2 were expected")
+                 .arg(written_.size())
+                 .arg(across_ * down_ * tileParts_));
     write(QByteArray("\xFF\xD9", 2));
     const qint64 end = out_.position();
-    if (!out_.seek(tlmAt_))
-        fail(QString());
+    seek(tlmAt_);
     write(codestream::tlm(written_, across_ * down_));
-    if (!out_.seek(codestream::jp2cLengthOffset()))
-        fail(QString());
+    seek(codestream::jp2cLengthOffset());
     write(codestream::jp2cLength(end - codestreamAt_));
 }
 
 void Jp2TileWriter::write(const QByteArray& bytes) {
     if (!out_.write(bytes))
-        fail(QString());
+        fail(QStringLiteral("cannot write the JPEG 2000 file"));
+}
+
+void Jp2TileWriter::seek(qint64 offset) {
+    if (!out_.seek(offset))
+        fail(QStringLiteral("cannot write the JPEG 2000 file"));
 }
 
 void Jp2TileWriter::fail(const QString& what) const {

@@ -66,6 +66,7 @@ private:
 
     void writeOldest();
     void write(const QByteArray& bytes);
+    void seek(qint64 offset);
     [[noreturn]] void fail(const QString& what) const;
 
     platform::SafeFile& out_;
@@ -78,7 +79,7 @@ private:
     int tileHeader_ = 0;  // the same in a tile's own codestream
     qint64 tlmAt_ = 0;
     qint64 codestreamAt_ = 0;
-    int tileParts_ = 0; // per tile
+    int tileParts_ = 0; // per tile, as the main header announces
     int threadsPerTile_ = 1;
     std::vector<codestream::TilePartLength> written_;
     QThreadPool pool_;
