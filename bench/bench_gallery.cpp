@@ -5,13 +5,15 @@
 //       size 1024) with clsWizGallery::CompressECW and the given compressor, and copies the
 //       finished image to <output>. Exits 1 when the build fails; error boxes go to stderr.
 //
-//   bench_gallery measure [--to <file>] -- <command> [<argument>...]
+//   bench_gallery measure -- <command> [<argument>...]
 //       Runs the command (its output goes to stderr) and writes the line
-//       "<wall seconds> <peak kB> <peak kB together>" to stdout: the wall time of the whole
-//       process, the peak resident memory of the largest process it ran, and the peak of the
-//       resident memory of the command and all its descendants together (sampled every 40 ms).
-//       With --to, for a command measured inside another, appends "<wall seconds> <peak kB>" to
-//       <file> and samples nothing. Exits with the command's exit code.
+//       "<wall s> <peak kB, largest process> <peak kB, together> <compressor s> <compressor kB>"
+//       to stdout. Every 20 ms it reads, from /proc, each process of the command's tree: its own
+//       peak (VmHWM) and its resident memory now (VmRSS). "largest" is the largest process's own
+//       peak; "together" the largest sum of the resident memory of the processes running at
+//       once. Shells, xargs and taskset, which only start the programs, are left out. The
+//       compressor's figures are those of roamcraft-ecw-compress when the command ran it (its
+//       time to within the sampling; 0 0 when it did not run). Exits with the command's code.
 #include "model/clsWizGallery.h"
 #include "model/modRegistry.h"
 #include "platform/ProcessRunner.h"
@@ -30,7 +32,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <map>
-#include <sys/resource.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -83,13 +85,46 @@ int build(const QString& photoFolder, const QString& compressor, const QString& 
     return 0;
 }
 
-// The resident memory in kB of process `root` and all its descendants, read from /proc.
-long treeResidentKb(pid_t root) {
+// What one process of a measured command used, as sampled.
+struct ProcessFigures {
+    std::string name;
+    long peakKb = 0; // VmHWM: the process's own peak resident memory
+    double firstSeen = 0;
+    double lastSeen = 0;
+};
+
+// The shell, xargs and taskset only start the pipelines' programs; they are the measuring
+// harness's plumbing and not counted.
+bool isPlumbing(const std::string& name) {
+    return name == "bash" || name == "sh" || name == "xargs" || name == "taskset";
+}
+
+// "Name", "VmHWM" and "VmRSS" of /proc/<pid>/status; false once the process is gone.
+bool readStatus(pid_t pid, std::string& name, long& hwmKb, long& rssKb) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+    std::FILE* f = std::fopen(path, "r");
+    if (!f)
+        return false;
+    char line[256];
+    hwmKb = rssKb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        char value[200];
+        if (std::sscanf(line, "Name: %199s", value) == 1)
+            name = value;
+        else if (std::sscanf(line, "VmHWM: %ld", &hwmKb) != 1)
+            std::sscanf(line, "VmRSS: %ld", &rssKb);
+    }
+    std::fclose(f);
+    return true;
+}
+
+// Process `root` and all its descendants now, read from /proc.
+std::vector<pid_t> tree(pid_t root) {
     std::map<pid_t, std::vector<pid_t>> children;
-    std::map<pid_t, long> residentPages;
     DIR* proc = ::opendir("/proc");
     if (!proc)
-        return 0;
+        return {root};
     while (const dirent* entry = ::readdir(proc)) {
         const pid_t pid = pid_t(std::atol(entry->d_name));
         if (pid <= 0)
@@ -105,30 +140,27 @@ long treeResidentKb(pid_t root) {
         // The name in parentheses may hold blanks; the fields that follow it do not.
         const char* end = read ? std::strrchr(line, ')') : nullptr;
         int ppid = 0;
-        long rss = 0;
-        if (end && std::sscanf(end + 2,
-                               "%*c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d "
-                               "%*d %*d %*d %*u %*u %ld",
-                               &ppid, &rss) == 2) {
+        if (end && std::sscanf(end + 2, "%*c %d", &ppid) == 1)
             children[pid_t(ppid)].push_back(pid);
-            residentPages[pid] = rss;
-        }
     }
     ::closedir(proc);
-    long pages = 0;
+    std::vector<pid_t> all;
     std::vector<pid_t> todo{root};
     while (!todo.empty()) {
         const pid_t pid = todo.back();
         todo.pop_back();
-        pages += residentPages[pid];
+        all.push_back(pid);
         for (const pid_t child : children[pid])
             todo.push_back(child);
     }
-    return pages * (::sysconf(_SC_PAGESIZE) / 1024);
+    return all;
 }
 
-int measure(char** command, const char* to) {
+int measure(char** command) {
     const auto start = std::chrono::steady_clock::now();
+    const auto now = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     const pid_t pid = ::fork();
     if (pid < 0) {
         std::perror("bench_gallery: fork");
@@ -141,57 +173,63 @@ int measure(char** command, const char* to) {
         ::_exit(127);
     }
     std::atomic<bool> done{false};
+    std::map<pid_t, ProcessFigures> seen;
     long together = 0;
     std::thread sampler([&] {
-        while (!to && !done.load()) {
-            together = std::max(together, treeResidentKb(pid));
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        while (!done.load()) {
+            long sum = 0;
+            for (const pid_t p : tree(pid)) {
+                std::string name;
+                long hwm = 0;
+                long rss = 0;
+                if (!readStatus(p, name, hwm, rss) || isPlumbing(name))
+                    continue;
+                ProcessFigures& f = seen[p];
+                if (f.name != name) // first seen, or its exec came since
+                    f = ProcessFigures{name, 0, now(), 0};
+                f.peakKb = std::max(f.peakKb, hwm);
+                f.lastSeen = now();
+                sum += rss;
+            }
+            together = std::max(together, sum);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
     int status = 0;
-    rusage usage{};
-    const pid_t waited = ::wait4(pid, &status, 0, &usage);
+    const pid_t waited = ::waitpid(pid, &status, 0);
+    const double wall = now();
     done.store(true);
     sampler.join();
     if (waited < 0) {
         std::perror("bench_gallery: wait");
         return 1;
     }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::FILE* out = to ? std::fopen(to, "a") : stdout;
-    if (!out) {
-        std::perror("bench_gallery: figures file");
-        return 1;
+    long largest = 0;
+    double compressorWall = 0;
+    long compressorPeak = 0;
+    for (const auto& [p, f] : seen) {
+        largest = std::max(largest, f.peakKb);
+        // The kernel keeps the first 15 characters of a program's name.
+        if (f.name.rfind("roamcraft-ecw-c", 0) == 0) {
+            compressorWall += f.lastSeen - f.firstSeen;
+            compressorPeak = std::max(compressorPeak, f.peakKb);
+        }
     }
-    if (to)
-        std::fprintf(out, "%.3f %ld\n", wall, usage.ru_maxrss);
-    else
-        std::fprintf(out, "%.3f %ld %ld\n", wall, usage.ru_maxrss,
-                     std::max(together, usage.ru_maxrss));
-    if (to)
-        std::fclose(out);
+    std::printf("%.3f %ld %ld %.3f %ld\n", wall, largest, together, compressorWall, compressorPeak);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "measure") == 0) {
-        int i = 2;
-        const char* to = nullptr;
-        if (std::strcmp(argv[i], "--to") == 0 && i + 1 < argc) {
-            to = argv[i + 1];
-            i += 2;
-        }
-        if (i + 1 < argc && std::strcmp(argv[i], "--") == 0)
-            return measure(argv + i + 1, to);
+    if (argc >= 4 && std::strcmp(argv[1], "measure") == 0 && std::strcmp(argv[2], "--") == 0) {
+        return measure(argv + 3);
     } else if (argc == 5 && std::strcmp(argv[1], "build") == 0) {
         QCoreApplication app(argc, argv);
         return build(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]),
                      QFile::decodeName(argv[4]));
     }
     std::fprintf(stderr, "usage: bench_gallery build <photo-folder> <compressor> <output>\n"
-                         "       bench_gallery measure [--to <file>] -- <command> [<arg>...]\n");
+                         "       bench_gallery measure -- <command> [<arg>...]\n");
     return 2;
 }

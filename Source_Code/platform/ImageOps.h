@@ -15,8 +15,14 @@ namespace ImageOps {
 // RGB32 or premultiplied ARGB32, whichever keeps the picture's alpha.
 QImage normalised(const QImage& image);
 
-// Smooth (area-averaging) resize to exactly `size`.
+// Smooth resize to exactly `size`: bilinear when enlarging, area-averaging when shrinking.
 QImage smoothResize(const QImage& image, QSize size);
+
+// Lanczos-3 resize to exactly `size` (a windowed sinc over three lobes, stretched by the
+// shrink factor when shrinking), the sharpest of the two: fine detail that area-averaging
+// blurs keeps its contrast. Edges repeat the edge pixel. A premultiplied picture stays valid (no
+// colour above its alpha); an opaque one stays opaque, and a flat area keeps its exact colour.
+QImage lanczosResize(const QImage& image, QSize size);
 
 // Quarter turns anticlockwise: 1 = +90 degrees (the right edge becomes the top), 3 = -90.
 QImage rotateQuarters(const QImage& image, int quarters);

@@ -156,7 +156,7 @@ void ImgX::LoadFile(const QString& path, int maxWidth) {
         }
     }
     if (maxWidth > 0 && fullSize.width() > maxWidth)
-        image = ImageOps::smoothResize(image, JpegCodec::sizeForWidth(fullSize, maxWidth));
+        image = ImageOps::lanczosResize(image, JpegCodec::sizeForWidth(fullSize, maxWidth));
     setCurrent(std::move(image));
     fileName_ = path;
     progress(100, loading);
@@ -257,7 +257,10 @@ void ImgX::Resize(int width, int height) {
     const QString resizing = QStringLiteral("Resizing");
     QImage work = picture;
     progress(0, resizing);
-    work = ImageOps::smoothResize(work, target);
+    // Shrinking with the sharper filter; enlarging has no detail to keep, and Lanczos would
+    // ring around edges.
+    const bool shrinking = target.width() <= work.width() && target.height() <= work.height();
+    work = shrinking ? ImageOps::lanczosResize(work, target) : ImageOps::smoothResize(work, target);
     setCurrent(std::move(work));
     progress(100, resizing);
 }

@@ -83,7 +83,8 @@ public:
     // maxWidth > 0 bounds the result: a picture wider than maxWidth comes out maxWidth wide,
     // the height following the aspect ratio, as if it had been loaded whole and then passed to
     // Resize(maxWidth). A large JPEG is decoded at a reduced scale in the DCT (never below the
-    // target), so a 12 MP photo bounded to 1024 is never decoded at full size. A picture no
+    // target), so a 12 MP photo bounded to 1024 is never decoded at full size; the rest of the
+    // way is Resize's Lanczos-3 filter. A picture no
     // wider than maxWidth loads at its own size.
     //
     // Throws when the file is missing, unreadable, truncated or not a picture; the object is
@@ -126,8 +127,9 @@ public:
     // Throws for a width or height below 1.
     void Blank(int width, int height, ColorRef colour);
 
-    // Smooth resize to `width` pixels wide; `height` 0 follows the aspect ratio (rounded to the
-    // nearest pixel, at least 1). Enlarges as well as shrinks. Throws for a width below 1.
+    // Resize to `width` pixels wide; `height` 0 follows the aspect ratio (rounded to the
+    // nearest pixel, at least 1). Shrinks with a Lanczos-3 filter, which keeps fine detail
+    // sharp; enlarges smoothly (bilinear). Throws for a width below 1.
     void Resize(int width, int height = 0);
 
     // Keeps the rectangle (x, y, width, height) of the current picture. Throws when the

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cmath>
@@ -146,6 +147,61 @@ QImage jpeg(const QString& path) {
 
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden);
+}
+
+// What the layout of a JPEG 2000 file says, read marker by marker (ISO/IEC 15444-1 annex A).
+struct Layout {
+    bool boxLengthRight = false; // the codestream box ends at the end of the file
+    QSize size, tileSize;
+    int progression = -1; // 2 = RPCL
+    int resolutions = 0;
+    std::vector<std::pair<int, quint32>> tlm; // tile index and length of each tile-part
+    struct TilePart {
+        int tile, part, parts;
+        quint32 length;
+        bool plt;
+    };
+    std::vector<TilePart> tileParts;
+    bool ended = false; // EOC right after the last tile-part
+};
+
+Layout readLayout(const QByteArray& file) {
+    const auto big = [&](qsizetype at, int n) {
+        quint32 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | quint8(file[at + i]);
+        return v;
+    };
+    Layout l;
+    const qsizetype box = file.indexOf("jp2c") - 4;
+    if (box < 0)
+        return l;
+    l.boxLengthRight = box + big(box, 4) == quint32(file.size());
+    qsizetype at = box + 10; // past the box header and SOC
+    while (at + 4 <= file.size() && big(at, 2) != 0xFF90) {
+        const quint32 marker = big(at, 2);
+        const qsizetype length = big(at + 2, 2);
+        if (marker == 0xFF51) {
+            l.size = QSize(int(big(at + 6, 4)), int(big(at + 10, 4)));
+            l.tileSize = QSize(int(big(at + 22, 4)), int(big(at + 26, 4)));
+        } else if (marker == 0xFF52) {
+            l.progression = int(big(at + 5, 1));
+            l.resolutions = int(big(at + 9, 1)) + 1;
+        } else if (marker == 0xFF55) {
+            const int st = int(big(at + 5, 1) >> 4 & 3);
+            for (qsizetype e = at + 6; e < at + 2 + length; e += st + 4)
+                l.tlm.emplace_back(int(big(e, st)), big(e + st, 4));
+        }
+        at += 2 + length;
+    }
+    while (at + 12 <= file.size() && big(at, 2) == 0xFF90) {
+        const quint32 length = big(at + 6, 4);
+        l.tileParts.push_back({int(big(at + 4, 2)), int(big(at + 10, 1)), int(big(at + 11, 1)),
+                               length, big(at + 12, 2) == 0xFF58});
+        at += length;
+    }
+    l.ended = at + 2 == file.size() && big(at, 2) == 0xFFD9;
+    return l;
 }
 
 class EcwCompress : public ::testing::Test {
@@ -394,4 +450,70 @@ TEST_F(EcwCompress, FailedRunLeavesAnEarlierOutputAlone) {
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("earlier\r\n"));
+}
+
+TEST_F(EcwCompress, TiledLayoutSizeAndBytesDoNotDependOnTheThreads) {
+    // 1100 x 1040: two tiles across and two down, the last ones narrower and lower; four
+    // resolution levels. Coded on one core and on all of them.
+    QStringList headers;
+    for (int k = 0; k < 2; ++k) {
+        // Noise, so that every tile needs more bytes than the ratio gives it.
+        QImage noise(540, 1020, QImage::Format_RGB32);
+        QRandomGenerator random(quint32(k + 1));
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, random.generate() | 0xFF000000u);
+        const QString photo =
+            testsupport::writeJpeg(path(QStringLiteral("p%1.jpg").arg(k)), noise, 90);
+        headers << writeErs(path(QStringLiteral("p%1.ers").arg(k)), photo, 540, 1020, 5 + 550 * k,
+                            10);
+    }
+    const QString alg = writeAlg(path("m.alg"), headers, 1100, 1040);
+    QByteArray outputs[2];
+    for (int run = 0; run < 2; ++run) {
+        const QString out = path(QStringLiteral("out%1.ecw").arg(run));
+        const QStringList cores = run == 0 ? QStringList{QStringLiteral("-c"), QStringLiteral("0")}
+                                           : QStringList{QStringLiteral("-a"), QStringLiteral("-c"),
+                                                         QStringLiteral("0-1023")};
+        const testsupport::ToolRun r = testsupport::runTool(
+            QStringLiteral("taskset"), cores + QStringList{compressor} + systemArguments(alg, out),
+            120000);
+        ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        outputs[run] = testsupport::readFile(out);
+    }
+    EXPECT_TRUE(outputs[0] == outputs[1]) << "the bytes depend on the threads";
+
+    const Layout l = readLayout(outputs[1]);
+    EXPECT_TRUE(l.boxLengthRight);
+    EXPECT_EQ(l.size, QSize(1100, 1040));
+    EXPECT_EQ(l.tileSize, QSize(1024, 1024));
+    EXPECT_EQ(l.progression, 2);
+    EXPECT_EQ(l.resolutions, 4);
+    // Every tile in order, a tile-part per resolution with its packet lengths (PLT), each listed
+    // in TLM with its length; then the end of the codestream.
+    ASSERT_EQ(l.tileParts.size(), 4u * 4);
+    ASSERT_EQ(l.tlm.size(), l.tileParts.size());
+    for (std::size_t i = 0; i < l.tileParts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Layout::TilePart& t = l.tileParts[i];
+        EXPECT_EQ(t.tile, int(i / 4));
+        EXPECT_EQ(t.part, int(i % 4));
+        EXPECT_EQ(t.parts, 4);
+        EXPECT_TRUE(t.plt);
+        EXPECT_EQ(l.tlm[i], std::make_pair(t.tile, t.length));
+    }
+    EXPECT_TRUE(l.ended);
+    // Ratio 25 of 3 bytes a pixel, within the headers' and packet lengths' few per cent.
+    const double ratio25 = 1100.0 * 1040 * 3 / 25;
+    EXPECT_NEAR(double(outputs[1].size()), ratio25, ratio25 * 0.04);
+
+    // The viewer reads a region across the four tiles as OpenJPEG's own tool does.
+    const platform::Jp2Reader reader(path("out1.ecw"));
+    EXPECT_EQ(reader.info().levels, 4);
+    QFile::copy(path("out1.ecw"), path("out1.jp2"));
+    const QImage expected =
+        decode(path("out1.jp2"), {QStringLiteral("-d"), QStringLiteral("900,900,1100,1040")});
+    ASSERT_EQ(expected.size(), QSize(200, 140));
+    EXPECT_LT(testsupport::meanDifference(reader.decode(0, QRect(900, 900, 200, 140)), expected),
+              0.5);
 }

@@ -95,11 +95,14 @@ void MosaicPictures::prefetch(int top, int bottom) {
     }
 }
 
-void MosaicPictures::release(int row) {
+void MosaicPictures::release(int bottom, int right) {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
         const MosaicLayer& layer = plan_.layers[i];
-        if (s.started && !s.released && layer.top + layer.height <= row) {
+        // What lies outside the mosaic is never composed.
+        if (s.started && !s.released &&
+            std::min<long long>(layer.top + layer.height, plan_.height) <= bottom &&
+            std::min<long long>(layer.left + layer.width, plan_.width) <= right) {
             s.future.waitForFinished();
             s.future = QFuture<Decoded>();
             s.released = true;

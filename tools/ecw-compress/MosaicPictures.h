@@ -29,8 +29,10 @@ public:
     // Starts decoding every picture that reaches into output rows [top, bottom), unless it is
     // already being decoded or was let go.
     void prefetch(int top, int bottom);
-    // Lets go of every picture that lies wholly above output row `row`.
-    void release(int row);
+    // Lets go of every picture that lies wholly above output row `bottom` and left of output
+    // column `right`: once the tiles are composed up to there, in rows from the top and each
+    // row from the left, no later tile needs it.
+    void release(int bottom, int right);
 
     // Fills `planes` (three planes of tile.width() x tile.height() bytes: red, green, blue)
     // with the background and the pictures that overlap `tile`, later layers over earlier

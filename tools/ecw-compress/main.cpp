@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -26,18 +27,22 @@ void build(const Options& options) {
     {
         Jp2TileWriter writer(output.file(), plan.width, plan.height, options.ratio,
                              QThread::idealThreadCount());
-        std::vector<std::uint8_t> planes(3 * Jp2TileWriter::tileSize * Jp2TileWriter::tileSize);
         const int size = Jp2TileWriter::tileSize;
         for (int row = 0; row < writer.tilesDown(); ++row) {
-            // Decode the next row's pictures while this row is encoded.
             pictures.prefetch(row * size, (row + 1) * size);
-            pictures.prefetch((row + 1) * size, (row + 2) * size);
             for (int col = 0; col < writer.tilesAcross(); ++col) {
+                // The next row's pictures are decoded while the last tiles of this row are
+                // encoded: early enough to be ready, late enough that the pictures of two rows
+                // are held together only briefly.
+                if (col == std::max(0, writer.tilesAcross() - 2))
+                    pictures.prefetch((row + 1) * size, (row + 2) * size);
                 const int index = row * writer.tilesAcross() + col;
-                pictures.compose(writer.tile(index), planes.data());
-                writer.writeTile(index, planes.data());
+                const QRect tile = writer.tile(index);
+                std::vector<std::uint8_t> planes(3 * std::size_t(tile.width()) * tile.height());
+                pictures.compose(tile, planes.data());
+                pictures.release(tile.top() + tile.height(), tile.left() + tile.width());
+                writer.writeTile(index, std::move(planes));
             }
-            pictures.release((row + 1) * size);
         }
         writer.finish();
     }
