@@ -1,13 +1,13 @@
 #include "platform/SafeFile.h"
 
 #include "platform/Error.h"
+#include "platform/FolderEntries.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -266,17 +266,10 @@ void SafeFile::move(const QString& from, const QString& to) {
 void SafeFile::removeLeftovers(const QString& folder,
                                const std::function<bool(const QString&)>& isTarget) {
     const QByteArray path = folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
-    const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return;
-    DIR* listing = ::fdopendir(dir);
-    if (!listing) {
-        ::close(dir);
-        return;
-    }
+    FolderEntries listing(path);
+    const int dir = listing.fd();
     const uid_t self = ::geteuid();
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
+    for (QByteArray name = listing.next(); !name.isEmpty(); name = listing.next()) {
         const std::optional<QByteArray> target = leftoverTarget(name);
         if (!target || !isTarget(QFile::decodeName(*target)))
             continue;
@@ -296,7 +289,6 @@ void SafeFile::removeLeftovers(const QString& folder,
         }
         ::close(fd);
     }
-    ::closedir(listing);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/TempFiles.h"
 
 #include "platform/Error.h"
+#include "platform/FolderEntries.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -120,8 +120,8 @@ public:
 
 private:
     static std::optional<std::vector<QByteArray>> read() {
-        DIR* proc = ::opendir("/proc");
-        if (!proc)
+        FolderEntries proc("/proc");
+        if (!proc.isOpen())
             return std::nullopt;
         std::vector<QByteArray> paths;
         const auto add = [&paths](const QByteArray& link) {
@@ -131,8 +131,7 @@ private:
                 paths.emplace_back(target, qsizetype(n));
         };
         const QByteArray self = QByteArray::number(::getpid());
-        while (const dirent* entry = ::readdir(proc)) {
-            const QByteArray pid(entry->d_name);
+        for (QByteArray pid = proc.next(); !pid.isEmpty(); pid = proc.next()) {
             bool number = false;
             pid.toLong(&number);
             if (!number || pid == self)
@@ -140,14 +139,11 @@ private:
             const QByteArray base = "/proc/" + pid;
             add(base + "/cwd");
             add(base + "/exe");
-            if (DIR* fds = ::opendir(QByteArray(base + "/fd").constData())) {
-                while (const dirent* fd = ::readdir(fds))
-                    if (fd->d_name[0] != '.')
-                        add(base + "/fd/" + fd->d_name);
-                ::closedir(fds);
-            }
+            FolderEntries fds(base + "/fd");
+            for (QByteArray fd = fds.next(); !fd.isEmpty(); fd = fds.next())
+                if (!fd.startsWith('.'))
+                    add(base + "/fd/" + fd);
         }
-        ::closedir(proc);
         return paths;
     }
 
@@ -250,18 +246,13 @@ QString TempFiles::reserveName(const QString& extension) {
 
 void TempFiles::removeAbandoned(const QString& parent) {
     const QByteArray top = QFile::encodeName(parent.isEmpty() ? QDir::tempPath() : parent);
-    const int dir = ::open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
+    FolderEntries listing(top);
+    if (!listing.isOpen())
         return;
-    DIR* listing = ::fdopendir(dir);
-    if (!listing) {
-        ::close(dir);
-        return;
-    }
+    const int dir = listing.fd();
     const uid_t self = ::geteuid();
     OtherProcesses others;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
+    for (QByteArray name = listing.next(); !name.isEmpty(); name = listing.next()) {
         if (!isFolderName(name))
             continue;
         // A link of that name is not followed; a folder of another user is not ours to judge.
@@ -287,7 +278,6 @@ void TempFiles::removeAbandoned(const QString& parent) {
         }
         ::close(folder);
     }
-    ::closedir(listing);
 }
 
 } // namespace platform

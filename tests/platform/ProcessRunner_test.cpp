@@ -1,6 +1,7 @@
 #include "platform/Error.h"
 #include "platform/ProcessRunner.h"
 #include "support/Files.h"
+#include "support/ProcessEnded.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -78,19 +79,7 @@ TEST(ProcessRunner, AProgramThatCannotStartRaisesAnError) {
     }
 }
 
-namespace {
-
-// Whether the process has ended (gone, or a zombie that nobody has reaped yet).
-bool ended(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) == "Z";
-}
-
-} // namespace
+using testsupport::processEnded;
 
 TEST(ProcessRunner, TheStartedProgramEndsWhenTheProgramThatWaitsForItIsKilled) {
     QTemporaryDir dir;
@@ -107,13 +96,13 @@ TEST(ProcessRunner, TheStartedProgramEndsWhenTheProgramThatWaitsForItIsKilled) {
         QTest::qWait(10);
     const qint64 pid = testsupport::readFile(pidFile).trimmed().toLongLong();
     ASSERT_GT(pid, 0);
-    EXPECT_FALSE(ended(pid));
+    EXPECT_FALSE(processEnded(pid));
 
     ::kill(pid_t(parent.processId()), SIGKILL);
     ASSERT_TRUE(parent.waitForFinished());
-    while (!ended(pid) && !deadline.hasExpired())
+    while (!processEnded(pid) && !deadline.hasExpired())
         QTest::qWait(10);
-    EXPECT_TRUE(ended(pid)) << "the started program runs on";
-    if (!ended(pid))
+    EXPECT_TRUE(processEnded(pid)) << "the started program runs on";
+    if (!processEnded(pid))
         ::kill(pid_t(pid), SIGKILL);
 }

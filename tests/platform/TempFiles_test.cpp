@@ -1,4 +1,5 @@
 #include "platform/TempFiles.h"
+#include "support/ProcessEnded.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -121,15 +122,7 @@ TEST(TempFiles, RemoveAllLeavesWhatWasKeptForAProgramThatRunsOn) {
 
 namespace {
 
-// Whether the process has ended (gone, or a zombie that nobody has reaped yet).
-bool ended(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) == "Z";
-}
+using testsupport::processEnded;
 
 // A process that runs until it is killed, started by `setUp` and ready once `ready` exists.
 struct Runner {
@@ -150,7 +143,7 @@ struct Runner {
         process.kill();
         process.waitForFinished();
         QDeadlineTimer deadline(std::chrono::seconds(20));
-        while (!ended(pid) && !deadline.hasExpired())
+        while (!processEnded(pid) && !deadline.hasExpired())
             QTest::qWait(10);
     }
     ~Runner() {

@@ -35,8 +35,12 @@ QByteArray encoded(const QImage& image, bool progressive) {
     return buffer.data();
 }
 
-// A CMYK JPEG as print workflows write them; Qt writes none, so libjpeg does.
-QByteArray cmyk(const QImage& image) {
+// The picture written by libjpeg in `space` (RGB, or CMYK as print workflows write it; Qt writes
+// none), with the scan script `script` (none: one baseline scan) and a restart marker every
+// `restartRows` rows of blocks (0: none).
+QByteArray withLibjpeg(const QImage& image, J_COLOR_SPACE space,
+                       const std::vector<jpeg_scan_info>& script = {}, int restartRows = 0) {
+    const int components = space == JCS_CMYK ? 4 : 3;
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -46,47 +50,8 @@ QByteArray cmyk(const QImage& image) {
     jpeg_mem_dest(&cinfo, &out, &size);
     cinfo.image_width = JDIMENSION(image.width());
     cinfo.image_height = JDIMENSION(image.height());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(4 * image.width()));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const QRgb* in =
-            reinterpret_cast<const QRgb*>(image.constScanLine(int(cinfo.next_scanline)));
-        for (int x = 0; x < image.width(); ++x) {
-            // Inverted, as Adobe stores it: 255 is no ink.
-            row[4 * x] = JSAMPLE(qRed(in[x]));
-            row[4 * x + 1] = JSAMPLE(qGreen(in[x]));
-            row[4 * x + 2] = JSAMPLE(qBlue(in[x]));
-            row[4 * x + 3] = 255;
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return bytes;
-}
-
-// The picture written by libjpeg, with the scan script `script` (none: one baseline scan) and a
-// restart marker every `restartRows` rows of blocks (0: none).
-QByteArray withScans(const QImage& image, const std::vector<jpeg_scan_info>& script,
-                     int restartRows = 0) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(image.width());
-    cinfo.image_height = JDIMENSION(image.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
     if (!script.empty()) {
@@ -95,14 +60,18 @@ QByteArray withScans(const QImage& image, const std::vector<jpeg_scan_info>& scr
     }
     cinfo.restart_in_rows = restartRows;
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(3 * image.width()));
+    std::vector<JSAMPLE> row(std::size_t(components * image.width()));
     while (cinfo.next_scanline < cinfo.image_height) {
         const QRgb* in =
             reinterpret_cast<const QRgb*>(image.constScanLine(int(cinfo.next_scanline)));
         for (int x = 0; x < image.width(); ++x) {
-            row[3 * x] = JSAMPLE(qRed(in[x]));
-            row[3 * x + 1] = JSAMPLE(qGreen(in[x]));
-            row[3 * x + 2] = JSAMPLE(qBlue(in[x]));
+            // CMYK inverted, as Adobe stores it: 255 is no ink.
+            JSAMPLE* pixel = &row[std::size_t(components * x)];
+            pixel[0] = JSAMPLE(qRed(in[x]));
+            pixel[1] = JSAMPLE(qGreen(in[x]));
+            pixel[2] = JSAMPLE(qBlue(in[x]));
+            if (components == 4)
+                pixel[3] = 255;
         }
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -137,7 +106,7 @@ QByteArray cut(const QByteArray& jpeg) {
 // step: the decoder must skip data to find its place again.
 QByteArray restartsOutOfStep(const QImage& image) {
     std::vector<jpeg_scan_info> none;
-    QByteArray bytes = withScans(image, none, 1);
+    QByteArray bytes = withLibjpeg(image, JCS_RGB, none, 1);
     // The third restart marker: 0xFF followed by 0xD0..0xD7.
     qsizetype at = -1;
     int found = 0;
@@ -165,7 +134,7 @@ QByteArray progressiveJpeg(int scans) {
         for (int b = 0; b < bands; ++b)
             script.push_back({1, {c, 0, 0, 0}, 1 + 63 * b / bands, 63 * (b + 1) / bands, 0, 0});
     }
-    return withScans(detailed(), script);
+    return withLibjpeg(detailed(), JCS_RGB, script);
 }
 
 QByteArray withDeclaredSize(const QByteArray& jpeg, QSize size) {
@@ -191,7 +160,7 @@ std::vector<DamagedJpeg> damagedJpegs() {
     return {
         {"half-with-end-marker", cut(baseline) + "\xFF\xD9", "is damaged"},
         {"more-rows-than-data", withDeclaredSize(baseline, QSize(320, 480)), "is damaged"},
-        {"truncated-cmyk", cut(cmyk(picture)), "is incomplete"},
+        {"truncated-cmyk", cut(withLibjpeg(picture, JCS_CMYK)), "is incomplete"},
         {"truncated-progressive", cut(encoded(picture, true)), "is incomplete"},
         {"restarts-out-of-step", restartsOutOfStep(picture), "is damaged"},
         {"many-scans", progressiveJpeg(101), "is damaged: it has more than 100 scans"},

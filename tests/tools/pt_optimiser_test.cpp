@@ -1,6 +1,7 @@
 #include "support/DamagedJpegs.h"
 #include "support/Files.h"
 #include "support/Photos.h"
+#include "support/ProcessEnded.h"
 #include "support/Tools.h"
 
 #include <QDir>
@@ -131,15 +132,7 @@ TEST_F(PtOptimiser, EachBadInputGivesOneLineANonZeroExitAndNoFile) {
 
 namespace {
 
-// Whether the process has ended (gone, or a zombie that nobody has reaped yet).
-bool ended(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) == "Z";
-}
+using testsupport::processEnded;
 
 // The same row of noise all the way down: a few kilobytes as a compressed TIFF, hundreds of
 // kilobytes as a JPEG.
@@ -192,7 +185,7 @@ struct PtOptimiserWithStandIn : PtOptimiser {
     void TearDown() override {
         // A PTmender that a failing test left running goes now.
         const qint64 pid = testsupport::readFile(pidFile).trimmed().toLongLong();
-        if (pid > 0 && !ended(pid))
+        if (pid > 0 && !processEnded(pid))
             ::kill(pid_t(pid), SIGKILL);
     }
 
@@ -254,7 +247,7 @@ TEST_F(PtOptimiserWithStandIn, APTmenderThatNeverFinishesIsStoppedAtTheTimeLimit
     EXPECT_EQ(r.errors, QStringLiteral("roamcraft-pt-optimiser: PTmender did not finish within 2 "
                                        "seconds and was stopped\n"));
     ASSERT_GT(ptmenderPid(), 0);
-    EXPECT_TRUE(ended(ptmenderPid()));
+    EXPECT_TRUE(processEnded(ptmenderPid()));
     EXPECT_TRUE(workFolders().isEmpty());
     EXPECT_FALSE(QFile::exists(out));
 }
@@ -276,7 +269,7 @@ TEST_F(PtOptimiserWithStandIn, EndingTheOptimiserEndsPTmenderAndLeavesNoWorkFold
         p.terminate();
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-        EXPECT_TRUE(ended(ptmenderPid()));
+        EXPECT_TRUE(processEnded(ptmenderPid()));
         EXPECT_TRUE(workFolders().isEmpty());
     }
     // Killed outright: PTmender goes with it; the next run removes the folder left behind.
@@ -286,7 +279,7 @@ TEST_F(PtOptimiserWithStandIn, EndingTheOptimiserEndsPTmenderAndLeavesNoWorkFold
         p.kill();
         ASSERT_TRUE(p.waitForFinished(20000));
         const qint64 pid = ptmenderPid();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended(pid); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(pid); }, 20000));
         const QStringList left = workFolders();
         ASSERT_EQ(left.size(), 1);
         // Folders younger than a minute may be in the making: age it.
