@@ -35,7 +35,8 @@ struct Start {
     sigset_t mask{}; // the calling thread's signal mask, which the program gets
 };
 
-int startTraced(void* arg) {
+// It runs on a stack of its own, which AddressSanitizer would take for a broken one.
+__attribute__((no_sanitize("address"))) int startTraced(void* arg) {
     const Start& s = *static_cast<const Start*>(arg);
     // A signal that comes before the program starts must not run one of this process's
     // handlers on its memory: those signals take their default action, as in the program.
