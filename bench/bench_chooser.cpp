@@ -197,11 +197,11 @@ int run(const QString& folder, const QString& photos) {
     std::vector<double> cold(size_t(count), 0.0);
     for (const int i : coldOrder)
         cold[size_t(i)] = clickOn(i, 500);
-    // Warm: in turn half a second apart, as a user looks at each photo: each was decoded ahead
-    // while the one before it was shown. And in turn as fast as the previews come, where the
-    // decoding ahead barely keeps up.
+    // Warm: in turn half a second apart from the photo after the one shown (0), as a user looks
+    // at each photo: each was decoded ahead while the one before it was shown. And in turn as
+    // fast as the previews come, where the decoding ahead barely keeps up.
     std::vector<double> warm, inTurn;
-    for (int i = 0; i < count; ++i)
+    for (int i = 1; i < count; ++i)
         warm.push_back(clickOn(i, 500));
     for (int i = 0; i < count; ++i)
         inTurn.push_back(clickOn(i, 0));

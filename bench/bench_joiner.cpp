@@ -279,7 +279,8 @@ int compare(const QString& dirName, const QString& self) {
 
     // Finish against composing the same small photos at the same places.
     Layout layout;
-    ok = ok && finish(small, nullptr, &layout) == 0;
+    if (finish(small, nullptr, &layout) != 0)
+        return 1;
     const QString composed = out + QStringLiteral("/composed.png");
     std::printf("Finish with the %d small photos, each 100 over its neighbour, into a panorama of "
                 "%d x %d (median of %d runs, whole process):\n",

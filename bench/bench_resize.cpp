@@ -4,7 +4,7 @@
 //
 //   bench_resize make DIR       writes the 25 test photos of 12 MP into DIR
 //   bench_resize resize FILE... ResizeImage(1024) on each photo in turn (the measured job)
-//   bench_resize compare DIR    runs the three jobs on DIR's photos, each as its own process,
+//   bench_resize compare DIR    runs the four jobs on DIR's photos, each as its own process,
 //                               and prints the wall time and the largest peak memory of each
 #include "model/clsWizImage.h"
 #include "platform/ImgX.h"
