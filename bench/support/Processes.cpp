@@ -94,8 +94,8 @@ public:
         seen_.insert(command);
     }
 
-    // Runs the command to its end. `ended` is called once, as its first process is reaped, with
-    // its wait status.
+    // Runs the command to its end. `ended` is called once, with the wait status, as the
+    // command's own process (the first one) is reaped; its descendants may end later.
     template <typename Ended>
     void run(Ended ended) {
         ::ptrace(PTRACE_CONT, command_, nullptr, nullptr);
