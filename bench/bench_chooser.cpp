@@ -1,7 +1,8 @@
 // The photo chooser: opening a folder of 2,000 files (1,000 of them JPEGs) into the available
-// list, beside `ls -f` of the same folder; and previewing 25 photos of 12 MP one after another
-// (from the click on the entry until the preview is painted), beside `djpeg` decoding each of
-// them at full size. Both in the same run. See README.md.
+// list, beside `ls -f` of the same folder; and previewing 25 photos of 12 MP (from the click on
+// the entry until the preview is painted): cold (the photo's first request, nothing decoded
+// ahead) beside `djpeg -scale 1/8` decoding the same photo, and warm (decoded ahead while the
+// photo before it was shown). Both in the same run. See README.md.
 //
 //   bench_chooser make DIR             writes the folder of 2,000 files into DIR
 //   bench_chooser run FOLDER PHOTOS    measures both, FOLDER from `make`, PHOTOS holding the
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -131,11 +133,9 @@ int run(const QString& folder, const QString& photos) {
     std::printf("  chooser: folder opened, list painted    %8.2f ms (first %.2f ms)\n",
                 bench::median(open), open.front());
 
-    // The previews. djpeg first, at full size and at the smallest DCT scale (1/8: what no
-    // decoder of one file can beat), then the chooser clicking the photos three ways: in turn as
-    // fast as the previews come (the decoding ahead barely keeps up), jumping about in steps of
-    // seven (never a photo decoded ahead: each click decodes its photo itself), and in turn with
-    // half a second between clicks, as a user looks at each photo.
+    // The previews. djpeg first, at full size and at the smallest DCT scale (1/8: the decode
+    // the chooser itself makes of a photo of this size), each as a process writing to
+    // /dev/null, and once of a tiny JPEG of the folder: what starting djpeg costs.
     window.dlb->setPath(photos, QStringLiteral("/"));
     paintedBy(listPaints);
     // The preview comes from a worker thread after the click: only a paint of the photo clicked
@@ -149,55 +149,86 @@ int run(const QString& folder, const QString& photos) {
         std::fprintf(stderr, "%s holds too few photos\n", qPrintable(photos));
         return 1;
     }
-    std::vector<double> djpeg, djpegEighth;
+    const auto pathAt = [&](int i) {
+        return photos + QLatin1Char('/') + window.lstAvailableFiles->topLevelItem(i)->text(0);
+    };
+    std::vector<double> djpeg, djpegEighth, djpegStart;
     for (int i = 0; i < count; ++i) {
-        const QString path =
-            photos + QLatin1Char('/') + window.lstAvailableFiles->topLevelItem(i)->text(0);
         djpeg.push_back(bench::runTimed({QStringLiteral("djpeg"), QStringLiteral("-outfile"),
-                                         QStringLiteral("/dev/null"), path}));
+                                         QStringLiteral("/dev/null"), pathAt(i)}));
         djpegEighth.push_back(bench::runTimed({QStringLiteral("djpeg"), QStringLiteral("-scale"),
                                                QStringLiteral("1/8"), QStringLiteral("-outfile"),
-                                               QStringLiteral("/dev/null"), path}));
+                                               QStringLiteral("/dev/null"), pathAt(i)}));
+        djpegStart.push_back(bench::runTimed({QStringLiteral("djpeg"), QStringLiteral("-outfile"),
+                                              QStringLiteral("/dev/null"),
+                                              folder + QStringLiteral("/IMG_0000.JPG")}));
     }
-    const auto clicks = [&](int step, int pauseMs) {
-        std::vector<double> times;
-        for (int k = 0; k < count; ++k) {
-            QTreeWidgetItem* item = window.lstAvailableFiles->topLevelItem(k * step % count);
-            const QString path = photos + QLatin1Char('/') + item->text(0);
-            clicked = path;
-            QElapsedTimer timer;
-            timer.start();
-            click(window.lstAvailableFiles, item);
-            paintedBy(previewPaints);
-            times.push_back(timer.nsecsElapsed() / 1e6);
-            if (window.PreviewFile() != path) {
-                std::fprintf(stderr, "%s was not previewed\n", qPrintable(path));
-                std::exit(1);
-            }
-            QElapsedTimer pause;
-            pause.start();
-            while (pause.elapsed() < pauseMs)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+
+    // Clicks photo i, `pauseMs` after the window has nothing left to do; gives the time from
+    // the click to the preview painted.
+    const auto clickOn = [&](int i, int pauseMs) {
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < pauseMs)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        clicked = pathAt(i);
+        QElapsedTimer timer;
+        timer.start();
+        click(window.lstAvailableFiles, window.lstAvailableFiles->topLevelItem(i));
+        paintedBy(previewPaints);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (window.PreviewFile() != clicked) {
+            std::fprintf(stderr, "%s was not previewed\n", qPrintable(clicked));
+            std::exit(1);
         }
-        return bench::median(times);
+        return ms;
     };
-    const double inTurn = clicks(1, 0);
-    const double jumping = clicks(7, 0);
-    const double looking = clicks(1, 500);
-    const QSize full = platform::ImgX::ImageSize(
-        photos + QLatin1Char('/') + window.lstAvailableFiles->topLevelItem(0)->text(0));
+    // Cold: each photo's first request, clicked half a second after the window has settled, in
+    // steps of five through the list (5, 10, ..., then 1, 6, ..., and 0 last: the folder's
+    // first photos were decoded ahead as it opened). Only the four photos after the one shown
+    // are kept decoded ahead, never the one clicked next: each click decodes its photo while
+    // those after it start decoding beside it, as a click on a photo far from the one shown
+    // does.
+    std::vector<int> coldOrder;
+    for (int first = 0; first < 5; ++first)
+        for (int i = first; i < count; i += 5)
+            coldOrder.push_back(i);
+    std::rotate(coldOrder.begin(), coldOrder.begin() + 1, coldOrder.end());
+    std::vector<double> cold(size_t(count), 0.0);
+    for (const int i : coldOrder)
+        cold[size_t(i)] = clickOn(i, 500);
+    // Warm: in turn half a second apart from the photo after the one shown (0), as a user looks
+    // at each photo: each was decoded ahead while the one before it was shown. And in turn as
+    // fast as the previews come, where the decoding ahead barely keeps up.
+    std::vector<double> warm, inTurn;
+    for (int i = 1; i < count; ++i)
+        warm.push_back(clickOn(i, 500));
+    for (int i = 0; i < count; ++i)
+        inTurn.push_back(clickOn(i, 0));
+    std::vector<double> coldToEighth;
+    for (int i = 0; i < count; ++i)
+        coldToEighth.push_back(cold[size_t(i)] / djpegEighth[size_t(i)]);
+
+    const QSize full = platform::ImgX::ImageSize(pathAt(0));
     std::printf("previews: %d photos of %d x %d (or its portrait), click to painted (median)\n",
                 count, full.width(), full.height());
-    const double d = bench::median(djpeg);
+    const double d = bench::median(djpeg), eighth = bench::median(djpegEighth);
     std::printf("  djpeg, full size                        %8.2f ms\n", d);
-    std::printf("  djpeg -scale 1/8                        %8.2f ms (%.2f of djpeg)\n",
-                bench::median(djpegEighth), bench::median(djpegEighth) / d);
-    std::printf("  chooser, in turn at once                %8.2f ms (%.2f of djpeg)\n", inTurn,
-                inTurn / d);
-    std::printf("  chooser, jumping about (nothing ahead)  %8.2f ms (%.2f of djpeg)\n", jumping,
-                jumping / d);
-    std::printf("  chooser, in turn, half a second apart   %8.2f ms (%.2f of djpeg)\n", looking,
-                looking / d);
+    std::printf("  djpeg -scale 1/8                        %8.2f ms (%.2f of full size)\n", eighth,
+                eighth / d);
+    std::printf("  djpeg of a 64 x 48 JPEG (its start)     %8.2f ms\n", bench::median(djpegStart));
+    std::printf("  chooser, cold (first request, nothing decoded ahead)\n"
+                "                                          %8.2f ms (%.2f of djpeg -scale 1/8, "
+                "photo by photo; %.2f of full size)\n",
+                bench::median(cold), bench::median(coldToEighth), bench::median(cold) / d);
+    std::printf("  chooser, warm (decoded ahead), half a second apart\n"
+                "                                          %8.2f ms (%.2f of full size)\n",
+                bench::median(warm), bench::median(warm) / d);
+    std::printf("  chooser, in turn as fast as they come   %8.2f ms (%.2f of full size)\n",
+                bench::median(inTurn), bench::median(inTurn) / d);
+    std::printf("goal, a preview under a third of djpeg at full size: cold %s, warm %s\n",
+                bench::median(cold) < d / 3 ? "met" : "NOT met",
+                bench::median(warm) < d / 3 ? "met" : "NOT met");
     return 0;
 }
 

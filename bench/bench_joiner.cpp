@@ -1,7 +1,8 @@
 // The joiner with a full tour of 12 photos of 12 MP: loading the strip against vipsthumbnail
 // making the same 12 thumbnails, one drag step (the feathered overlap drawn and painted), and
-// Finish (compose, scramble, save) against ImageMagick appending the same 12 small photos into
-// one PNG. See README.md.
+// Finish (compose, scramble, save) against ImageMagick composing the same 12 small photos at the
+// same places into a panorama of the same size, written as a PNG deflated as ours is (zlib
+// level 1, no filter). See README.md.
 //
 //   bench_joiner load FILE...     loads the joiner's strip of these photos (a measured job)
 //   bench_joiner finish FILE...   loads the strip, overlaps each photo 100 pixels over its
@@ -10,6 +11,8 @@
 #include "model/clsWizGallery.h"
 #include "model/clsWizImage.h"
 #include "photos/frmStitch.h"
+#include "platform/BoundedInflate.h"
+#include "platform/TourImageFile.h"
 #include "support/PrivateServices.h"
 #include "support/Processes.h"
 
@@ -20,6 +23,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMouseEvent>
+#include <QtEndian>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -29,6 +33,8 @@ namespace {
 constexpr int kPhotos = 12;
 constexpr int kRuns = 5;
 constexpr int kDragSteps = 200;
+// The real ImageMagick 6 program, whatever `convert` on PATH is.
+const QString kConvert = QStringLiteral("convert-im6.q16");
 
 // What the joiner window needs around it: private settings with a tour pass phrase, prompts
 // that fail the run, a full-tour gallery of the photos.
@@ -86,11 +92,22 @@ int load(const QStringList& files) {
     return j.own.prompts.failed || w->BoxCount() != int(files.size()) + 1 ? 1 : 0;
 }
 
-int finish(const QStringList& files, double* ms = nullptr) {
+// Where Finish put the photos: each one's left edge in the panorama; the panorama's size and
+// that of the tour file.
+struct Layout {
+    std::vector<int> lefts;
+    QSize size;
+    qint64 bytes = 0;
+};
+
+int finish(const QStringList& files, double* ms = nullptr, Layout* layout = nullptr) {
     Joining j(files);
     const auto w = j.open();
     for (int k = 1; k < w->BoxCount(); ++k)
         dragLeft(*w, k, 100);
+    if (layout)
+        for (int k = 0; k < int(files.size()); ++k)
+            layout->lefts.push_back(w->ctlImage(k)->x());
     QElapsedTimer t;
     t.start();
     w->ToolButton(1)->trigger();
@@ -101,6 +118,14 @@ int finish(const QStringList& files, double* ms = nullptr) {
     const QString tour = j.gallery.Source();
     if (j.own.prompts.failed || tour.isEmpty() || w->isVisible())
         return 1;
+    if (layout) {
+        QFile file(tour);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        layout->size = platform::TourImageFile::readSize(
+            file.read(platform::TourImageFile::kHeaderSize), tour);
+        layout->bytes = file.size();
+    }
     QFile::remove(tour);
     return 0;
 }
@@ -116,6 +141,55 @@ void sideBySide(const QStringList& ours, const QStringList& theirs, bench::Measu
         a.add(bench::runProcess(ours));
         b.add(bench::runProcess(theirs));
     }
+}
+
+// ImageMagick composing the small photos at the places Finish gave them on a white canvas of
+// the panorama's size, written as a PNG of 8-bit RGB deflated as the tour file is: zlib level 1,
+// no filter on any row. (ImageMagick 6.9 takes a compression-filter of 0 for none set and
+// filters adaptively; 1 gives no filter; pngDeflatedAsOurs checks the file it writes.)
+QStringList composeCommand(const QStringList& small, const Layout& layout, const QString& out) {
+    QStringList c{kConvert, QStringLiteral("-size"),
+                  QStringLiteral("%1x%2").arg(layout.size.width()).arg(layout.size.height()),
+                  QStringLiteral("xc:white")};
+    for (int k = 0; k < int(small.size()); ++k)
+        c << small[k] << QStringLiteral("-geometry")
+          << QStringLiteral("+%1+0").arg(layout.lefts[size_t(k)]) << QStringLiteral("-composite");
+    return c << QStringLiteral("-define") << QStringLiteral("png:compression-level=1")
+             << QStringLiteral("-define") << QStringLiteral("png:compression-filter=1")
+             << QStringLiteral("PNG24:") + out;
+}
+
+// Whether `path` is a PNG of 8-bit RGB of `size` whose rows are all unfiltered, deflated at
+// zlib's fastest level (levels 0 and 1 share the header's level field).
+bool pngDeflatedAsOurs(const QString& path, QSize size) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray png = file.readAll();
+    QByteArray idat;
+    QSize found;
+    bool rgb8 = false;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        const QByteArray type = png.mid(at + 4, 4);
+        const QByteArray data = png.mid(at + 8, length);
+        if (type == "IHDR" && data.size() >= 10) {
+            found = QSize(int(qFromBigEndian<quint32>(data.constData())),
+                          int(qFromBigEndian<quint32>(data.constData() + 4)));
+            rgb8 = data[8] == 8 && data[9] == 2;
+        } else if (type == "IDAT") {
+            idat += data;
+        }
+        at += 12 + length;
+    }
+    if (found != size || !rgb8 || idat.size() < 2 || (uchar(idat[1]) >> 6) != 0)
+        return false;
+    const qsizetype row = 1 + qsizetype(size.width()) * 3;
+    bool unfiltered = true;
+    const auto inflated = platform::BoundedInflate::inflate(
+        idat, qint64(row) * size.height(), row,
+        [&](const uchar* bytes, qsizetype) { unfiltered = unfiltered && bytes[0] == 0; });
+    return inflated.outcome == platform::BoundedInflate::Outcome::Whole && unfiltered;
 }
 
 void print(const char* name, const bench::Measure& m) {
@@ -203,27 +277,36 @@ int compare(const QString& dirName, const QString& self) {
         ok = ok && !j.own.prompts.failed;
     }
 
-    // Finish against appending the same small photos.
-    std::printf("Finish with the %d small photos, each 100 over its neighbour (median of %d "
-                "runs, whole process):\n",
-                kPhotos, kRuns);
-    bench::Measure finishOurs, append;
+    // Finish against composing the same small photos at the same places.
+    Layout layout;
+    if (finish(small, nullptr, &layout) != 0)
+        return 1;
+    const QString composed = out + QStringLiteral("/composed.png");
+    std::printf("Finish with the %d small photos, each 100 over its neighbour, into a panorama of "
+                "%d x %d (median of %d runs, whole process):\n",
+                kPhotos, layout.size.width(), layout.size.height(), kRuns);
+    bench::Measure finishOurs, compose;
     sideBySide(QStringList{self, QStringLiteral("finish")} + small,
-               QStringList{QStringLiteral("convert")} + small +
-                   QStringList{QStringLiteral("+append"), out + QStringLiteral("/append.png")},
-               finishOurs, append);
+               composeCommand(small, layout, composed), finishOurs, compose);
     print("ours (load, arrange, Finish)", finishOurs);
-    print("convert +append, PNG", append);
+    print("convert: the photos composed, PNG", compose);
+    std::printf("  convert / ours: %.2f\n",
+                bench::median(compose.seconds) / bench::median(finishOurs.seconds));
+    const bool deflatedAlike = pngDeflatedAsOurs(composed, layout.size);
+    std::printf("  ours' tour file: %lld bytes (the scrambled panorama); convert's PNG: %lld "
+                "bytes, %s\n",
+                qlonglong(layout.bytes), qlonglong(QFileInfo(composed).size()),
+                deflatedAlike ? "zlib level 1, every row unfiltered, as ours"
+                              : "NOT deflated as ours (level 1, no filter): no fair comparison");
     std::vector<double> inProcess;
     for (int i = 0; i < kRuns; ++i) {
         double ms = 0;
         ok = ok && finish(small, &ms) == 0;
         inProcess.push_back(ms);
     }
-    std::printf("  Finish alone, in-process: %.0f ms; convert / Finish alone: %.1f\n",
-                bench::median(inProcess),
-                bench::median(append.seconds) * 1000 / bench::median(inProcess));
-    return ok && finishOurs.ok && append.ok ? 0 : 1;
+    std::printf("  of ours' whole process, Finish alone (in-process): %.0f ms\n",
+                bench::median(inProcess));
+    return ok && deflatedAlike && finishOurs.ok && compose.ok ? 0 : 1;
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // Resizing a zoom gallery's photos: our photo object's ResizeImage against vipsthumbnail and
-// ImageMagick doing the same job on the same files, one photo after another. See README.md.
+// ImageMagick (as it is, and told the size it shrinks to, so that its decoder shrinks in the DCT
+// as ours does) doing the same job on the same files, one photo after another. See README.md.
 //
 //   bench_resize make DIR       writes the 25 test photos of 12 MP into DIR
 //   bench_resize resize FILE... ResizeImage(1024) on each photo in turn (the measured job)
-//   bench_resize compare DIR    runs the three jobs on DIR's photos, each as its own process,
-//                               and prints wall time and peak memory of each process
+//   bench_resize compare DIR    runs the four jobs on DIR's photos, each as its own process,
+//                               and prints the wall time and the largest peak memory of each
 #include "model/clsWizImage.h"
 #include "platform/ImgX.h"
 #include "support/PrivateServices.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int kLandscape = 20;
 constexpr int kPortrait = 5;
 constexpr int kMaxWidth = 1024;
+// The real ImageMagick 6 program, whatever `convert` on PATH is.
+const QString kConvert = QStringLiteral("convert-im6.q16");
 
 // --- make -----------------------------------------------------------------------------------
 
@@ -125,7 +128,8 @@ bool checkOutputs(const QString& dir, int expected) {
     return true;
 }
 
-// A job's processes one after another: their wall time together, the largest peak memory.
+// A job's processes one after another: their wall time together, the largest process's own
+// peak memory.
 void print(const char* name, const bench::Measure& m) {
     std::printf("%-34s %8.2f s %8.1f MB%s\n", name, m.total(), m.peakKiB / 1024.0,
                 m.ok ? "" : "  (FAILED)");
@@ -146,7 +150,7 @@ int compare(const QString& dir, const QString& self) {
     }
     const QString out = photos.filePath(QStringLiteral("out"));
     QDir(out).removeRecursively();
-    for (const char* sub : {"ours", "vips", "magick"})
+    for (const char* sub : {"ours", "vips"})
         QDir().mkpath(out + QLatin1Char('/') + QLatin1String(sub));
 
     // Ours: the photo object writes its copies into the private temporary folder.
@@ -175,16 +179,30 @@ int compare(const QString& dir, const QString& self) {
                               portrait));
     vips.ok = vips.ok && checkOutputs(out + QStringLiteral("/vips"), int(all.size()));
 
-    // ImageMagick: one convert per photo.
-    bench::Measure magick;
-    for (const QString& f : all) {
-        const int width = landscape.contains(f) ? kMaxWidth : kMaxWidth * 3 / 4;
-        magick.add(bench::runProcess({QStringLiteral("convert"), f, QStringLiteral("-resize"),
-                                      QStringLiteral("%1x").arg(width), QStringLiteral("-quality"),
-                                      QStringLiteral("100"),
-                                      out + QStringLiteral("/magick/") + QFileInfo(f).fileName()}));
-    }
-    magick.ok = magick.ok && checkOutputs(out + QStringLiteral("/magick"), int(all.size()));
+    // ImageMagick: one convert per photo; then told the size, which its JPEG decoder shrinks to
+    // in the DCT (the smallest scale that still covers it, as ours).
+    const auto magickJob = [&](const QString& sub, bool sizeHint) {
+        bench::Measure m;
+        QDir().mkpath(out + QLatin1Char('/') + sub);
+        for (const QString& f : all) {
+            const bool wide = landscape.contains(f);
+            const int width = wide ? kMaxWidth : kMaxWidth * 3 / 4;
+            QStringList c{kConvert};
+            if (sizeHint)
+                c << QStringLiteral("-define")
+                  << QStringLiteral("jpeg:size=%1x%2")
+                         .arg(width)
+                         .arg(wide ? kMaxWidth * 3 / 4 : kMaxWidth);
+            c << f << QStringLiteral("-resize") << QStringLiteral("%1x").arg(width)
+              << QStringLiteral("-quality") << QStringLiteral("100")
+              << out + QLatin1Char('/') + sub + QLatin1Char('/') + QFileInfo(f).fileName();
+            m.add(bench::runProcess(c));
+        }
+        m.ok = m.ok && checkOutputs(out + QLatin1Char('/') + sub, int(all.size()));
+        return m;
+    };
+    const bench::Measure magick = magickJob(QStringLiteral("magick"), false);
+    const bench::Measure magickHinted = magickJob(QStringLiteral("magick-size"), true);
 
     std::printf("%lld photos (%lld landscape 4000 x 3000 to %d wide, %lld portrait to %d wide), "
                 "quality-100 JPEG copies\n",
@@ -194,9 +212,12 @@ int compare(const QString& dir, const QString& self) {
     print("ours (clsWizImage::ResizeImage)", ours);
     print("vipsthumbnail", vips);
     print("ImageMagick convert -resize", magick);
-    std::printf("ImageMagick / ours: %.1fx   vipsthumbnail / ours: %.2fx\n",
-                magick.total() / ours.total(), vips.total() / ours.total());
-    return ours.ok && vips.ok && magick.ok ? 0 : 1;
+    print("ImageMagick, -define jpeg:size", magickHinted);
+    std::printf("ImageMagick / ours: %.1fx   with jpeg:size / ours: %.1fx   vipsthumbnail / ours: "
+                "%.2fx\n",
+                magick.total() / ours.total(), magickHinted.total() / ours.total(),
+                vips.total() / ours.total());
+    return ours.ok && vips.ok && magick.ok && magickHinted.ok ? 0 : 1;
 }
 
 } // namespace

@@ -1,28 +1,25 @@
-// The zoom viewer against decoding the whole image: the first picture of a 25-photo gallery
-// image in a 1024 x 768 view, and pan steps at full resolution, beside opj_decompress of the
-// whole image in the same run.
+// The zoom viewer against opj_decompress doing the same decode, in the same run: the first
+// picture of a zoom gallery's image in a 1024 x 768 view (resolution level 2 of the whole image)
+// beside `opj_decompress -r 2` of the whole image, and pan steps at full resolution beside it
+// and beside `opj_decompress -t` of one full-resolution tile (what a pan step uncovering one
+// block decodes). See README.md.
 //
-//   bench_viewer [image.jp2]
-//
-// Without an argument it makes a 5200 x 5200 gallery-like image (25 photos of 1040 x 1040 on a
-// 5 x 5 grid) and compresses it as the compressor stand-in does: 1024-pixel tiles, 6
-// resolution levels, ratio 25.
+//   bench_viewer IMAGE    IMAGE: the program's own gallery image (bench/viewer.sh builds one),
+//                         named .jp2 for opj_decompress
 #include "platform/EcwView.h"
 #include "platform/Jp2Reader.h"
 #include "support/Processes.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -30,28 +27,8 @@ using platform::EcwView;
 
 namespace {
 
-// One photo-like cell: a smooth scene with edges and fine grain, so that the file compresses
-// as a photo does rather than as a flat test card.
-QImage galleryImage(int side, int grid) {
-    QImage img(side, side, QImage::Format_RGB888);
-    QRandomGenerator rng(12345);
-    const int cell = side / grid;
-    for (int y = 0; y < side; ++y) {
-        uchar* line = img.scanLine(y);
-        for (int x = 0; x < side; ++x) {
-            const int c = (y / cell) * grid + x / cell;
-            const double u = (x % cell) / double(cell), v = (y % cell) / double(cell);
-            const double base =
-                110 + 70 * std::sin(u * (3 + c % 5) * 3.1) * std::cos(v * (2 + c % 7) * 2.7);
-            const int grain = int(rng.bounded(24)) - 12;
-            const bool edge = (int(u * 9 + v * 4) % 3) == 0;
-            line[3 * x] = uchar(std::clamp(int(base) + grain + (edge ? 40 : 0), 0, 255));
-            line[3 * x + 1] = uchar(std::clamp(int(base * 0.8) + grain + c * 3, 0, 255));
-            line[3 * x + 2] = uchar(std::clamp(int(255 - base) + grain, 0, 255));
-        }
-    }
-    return img;
-}
+constexpr int kRuns = 5;
+constexpr int kLevel = 2; // the level of the first picture of a 5245-pixel image in the view
 
 bool settle(EcwView& view) {
     if (view.isComplete())
@@ -72,43 +49,61 @@ void drag(EcwView& view, QPoint from, QPoint to) {
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
+// One decode by opj_decompress, with 1 thread and with one per core, each kRuns times.
+struct Reference {
+    std::vector<double> one, all;
+    qint64 outputBytes = 0;
+    // The faster of the two medians.
+    double ms() const { return std::min(bench::median(one), bench::median(all)); }
+};
+
+void runReference(Reference& r, const QStringList& command, const QString& output, int cores) {
+    r.one.push_back(bench::runTimed(command + QStringList{QStringLiteral("-threads"), "1"}));
+    r.all.push_back(
+        bench::runTimed(command + QStringList{QStringLiteral("-threads"), QString::number(cores)}));
+    r.outputBytes = QFileInfo(output).size();
+    QFile::remove(output);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    const QString decompress = QStandardPaths::findExecutable(QStringLiteral("opj_decompress"));
+    if (argc != 2 || decompress.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_viewer IMAGE.jp2 (needs opj_decompress, from "
+                             "libopenjp2-tools)\n");
+        return 2;
+    }
+    const QString image = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir work;
-    const QString compress = QStandardPaths::findExecutable("opj_compress");
-    const QString decompress = QStandardPaths::findExecutable("opj_decompress");
-    if (decompress.isEmpty() || compress.isEmpty()) {
-        std::fprintf(stderr, "opj_compress and opj_decompress are needed (libopenjp2-tools)\n");
-        return 1;
-    }
-
-    QString image = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (image.isEmpty()) {
-        const QString ppm = work.filePath("gallery.ppm");
-        galleryImage(5200, 5).save(ppm, "PPM");
-        image = work.filePath("gallery.jp2");
-        bench::runTimed(
-            {compress, "-i", ppm, "-o", image, "-t", "1024,1024", "-n", "6", "-r", "25"});
-        QFile::remove(ppm);
-    }
     const platform::Jp2Reader reader(image);
     const auto& info = reader.info();
-    std::printf("image: %d x %d, tiles %d x %d, %d levels, %.1f MB\n", info.size.width(),
+    const int cores = QThread::idealThreadCount();
+    const QSize level = reader.levelSize(kLevel);
+    std::printf("image: %d x %d, tiles %d x %d, %d levels, %.2f MB; %d cores\n", info.size.width(),
                 info.size.height(), info.tileSize.width(), info.tileSize.height(), info.levels,
-                QFileInfo(image).size() / 1e6);
+                QFileInfo(image).size() / 1e6, cores);
 
-    constexpr int Runs = 5;
-    const QString out = work.filePath("whole.ppm");
-    std::vector<double> whole1, whole4, first;
-    int firstLevel = 0;
-    for (int i = 0; i < Runs; ++i) {
-        whole1.push_back(bench::runTimed({decompress, "-i", image, "-o", out}));
-        whole4.push_back(bench::runTimed({decompress, "-i", image, "-o", out, "-threads", "4"}));
-        QFile::remove(out);
+    // The tiles of the row the pan steps go along (the image's middle row, whole tiles only).
+    const int tileRow = info.size.height() / 2 / info.tileSize.height();
+    const int wholeTiles = info.size.width() / info.tileSize.width();
+
+    const QString levelOut = work.filePath(QStringLiteral("level.ppm"));
+    const QString tileOut = work.filePath(QStringLiteral("tile.ppm"));
+    Reference levelDecode, tileDecode;
+    std::vector<double> first;
+    int firstLevel = -1;
+    for (int i = 0; i < kRuns; ++i) {
+        runReference(levelDecode,
+                     {decompress, "-i", image, "-o", levelOut, "-r", QString::number(kLevel)},
+                     levelOut, cores);
+        const int tile = tileRow * info.tiles.width() + i % wholeTiles;
+        runReference(tileDecode,
+                     {decompress, "-i", image, "-o", tileOut, "-t", QString::number(tile)}, tileOut,
+                     cores);
 
         EcwView view;
         view.resize(1024, 768);
@@ -121,14 +116,18 @@ int main(int argc, char** argv) {
         first.push_back(t.nsecsElapsed() / 1e6);
         firstLevel = view.displayLevel();
     }
+    if (firstLevel != kLevel) {
+        std::fprintf(stderr, "the first picture shows level %d, not %d: no fair comparison\n",
+                     firstLevel, kLevel);
+        return 1;
+    }
 
-    // The same whole decode inside the process, without writing a file: what the viewer would
-    // pay to show everything at full size.
+    // The same level decoded inside this process, without a file: the reader's own share.
     std::vector<double> inProcess;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
-        reader.decode(0, QRect(QPoint(0, 0), info.size), 4);
+        reader.decode(kLevel, QRect(QPoint(0, 0), level), 4);
         inProcess.push_back(t.nsecsElapsed() / 1e6);
     }
 
@@ -150,7 +149,7 @@ int main(int argc, char** argv) {
     settle(view);
     int blocks = 0;
     QObject::connect(&view, &EcwView::regionDecoded, [&](int, QRect) { ++blocks; });
-    std::vector<double> steps;
+    std::vector<double> steps, oneBlockSteps;
     std::vector<int> stepBlocks;
     for (int i = 0; i < 8; ++i) {
         blocks = 0;
@@ -161,6 +160,8 @@ int main(int argc, char** argv) {
         view.grab();
         steps.push_back(t.nsecsElapsed() / 1e6);
         stepBlocks.push_back(blocks);
+        if (blocks == 1)
+            oneBlockSteps.push_back(steps.back());
     }
     blocks = 0;
     QElapsedTimer t;
@@ -171,27 +172,37 @@ int main(int argc, char** argv) {
     const double jump = t.nsecsElapsed() / 1e6;
     const int jumpBlocks = blocks;
 
-    const double full1 = bench::median(whole1), full4 = bench::median(whole4),
-                 firstPicture = bench::median(first);
-    const double stepMedian = bench::median(steps);
-    const double stepMax = *std::max_element(steps.begin(), steps.end());
-    std::printf("opj_decompress, whole image, 1 thread:  %8.1f ms (median of %d)\n", full1, Runs);
-    std::printf("opj_decompress, whole image, 4 threads: %8.1f ms (median of %d)\n", full4, Runs);
-    std::printf("reader, whole image in memory, 4 threads: %6.1f ms (median of 3)\n",
+    const auto reference = [&](const char* what, const Reference& r, QSize size) {
+        std::printf("opj_decompress %s (%d x %d, PPM of %.1f MB): 1 thread %.1f ms, %d threads "
+                    "%.1f ms (medians of %d)\n",
+                    what, size.width(), size.height(), r.outputBytes / 1e6, bench::median(r.one),
+                    cores, bench::median(r.all), kRuns);
+    };
+    reference("-r 2, the whole image at level 2", levelDecode, level);
+    reference("-t, one full-resolution tile of the middle row", tileDecode, info.tileSize);
+    std::printf("reader, the whole image at level 2 in memory, 4 threads: %.1f ms (median of 3)\n",
                 bench::median(inProcess));
+    const double firstPicture = bench::median(first);
     std::printf("viewer, first picture (1024 x 768, level %d): %.1f ms (median of %d)\n",
-                firstLevel, firstPicture, Runs);
+                firstLevel, firstPicture, kRuns);
     std::printf("viewer, pan steps of 256 px at scale %.2f (level %d):\n ", view.transform().scale,
                 view.displayLevel());
     for (size_t i = 0; i < steps.size(); ++i)
         std::printf(" %.1f ms (%d blocks)", steps[i], stepBlocks[i]);
-    std::printf("\n  median %.1f ms, worst %.1f ms\n", stepMedian, stepMax);
+    const double stepMax = *std::max_element(steps.begin(), steps.end());
+    std::printf("\n  median %.1f ms, worst %.1f ms\n", bench::median(steps), stepMax);
     std::printf("viewer, pan a whole view width: %.1f ms (%d blocks)\n", jump, jumpBlocks);
-    // The goals are measured against the faster of the two whole decodes.
-    const double reference = std::min(full1, full4);
-    std::printf("first picture / whole decode: 1/%.1f (goal: under 1/8)\n",
-                reference / firstPicture);
-    std::printf("pan step, worst / whole decode: 1/%.1f (goal: under 1/10)\n", reference / stepMax);
-    std::printf("pan a view width / whole decode: 1/%.1f\n", reference / jump);
+
+    // The goals are measured against the faster of the two level-2 decodes.
+    const double level2 = levelDecode.ms();
+    std::printf("first picture / opj_decompress -r 2: 1/%.2f (goal: under 1/8: %s)\n",
+                level2 / firstPicture, firstPicture * 8 < level2 ? "met" : "NOT met");
+    std::printf("pan step, worst / opj_decompress -r 2: 1/%.2f (goal: under 1/10: %s)\n",
+                level2 / stepMax, stepMax * 10 < level2 ? "met" : "NOT met");
+    if (!oneBlockSteps.empty())
+        std::printf("pan step of one new block / opj_decompress -t of one tile: %.2f (median "
+                    "%.1f ms against %.1f ms)\n",
+                    bench::median(oneBlockSteps) / tileDecode.ms(), bench::median(oneBlockSteps),
+                    tileDecode.ms());
     return 0;
 }

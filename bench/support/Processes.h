@@ -6,16 +6,26 @@
 // Running outside programs and the benchmarks' own jobs as processes, and measuring them.
 namespace bench {
 
-// One process run to its end.
+// One command run to its end.
 struct ProcessRun {
-    double seconds = 0; // wall time, from the start to the end of the process
-    long peakKiB = 0;   // the process's peak resident memory
-    bool ok = false;    // it started and exited with 0
+    double seconds = 0; // wall time, from the start of the command's process to its end
+    // The peak resident memory of the command: each process's own peak (VmHWM, from its start
+    // or its last exec to its end), summed over the processes the command ran. Never that of the
+    // process that started and measured it. Processes that ran one after another are summed
+    // too, so a command of several programs in turn is overstated: measure each alone.
+    long peakKiB = 0;
+    int processes = 0; // how many processes the command ran, itself included
+    bool ok = false;   // it started and exited with 0
 };
 
 // Runs `command` (the program, looked up on PATH like a shell does, then its arguments) to its
-// end, with this process's environment. Its standard output is thrown away when
-// `discardOutput`. A program that cannot be started, or that fails, is named on stderr.
+// end, with this process's environment, and measures it. Its standard output is thrown away
+// when `discardOutput`. A program that cannot be started, or that fails, is named on stderr.
+//
+// The command runs traced (ptrace), so that each of its processes can be stopped as it ends and
+// its own peak read; a traced process runs at full speed between the few stops (its start,
+// each thread's and process's start and end). The calling thread waits for any of this
+// process's children meanwhile: no other child of this process may end while a command runs.
 ProcessRun runProcess(const QStringList& command, bool discardOutput = false);
 
 // Runs `command` as runProcess does, with its standard output thrown away, and gives its wall
