@@ -1,8 +1,8 @@
 // The joiner with a full tour of 12 photos of 12 MP: loading the strip against vipsthumbnail
 // making the same 12 thumbnails, one drag step (the feathered overlap drawn and painted), and
 // Finish (compose, scramble, save) against ImageMagick composing the same 12 small photos at the
-// same places into a panorama of the same size, written as a PNG deflated as ours is (zlib
-// level 1, no filter). See README.md.
+// same places into a panorama of the same size, written as a PNG stored as ours is (zlib
+// level 0, no filter). See README.md.
 //
 //   bench_joiner load FILE...     loads the joiner's strip of these photos (a measured job)
 //   bench_joiner finish FILE...   loads the strip, overlaps each photo 100 pixels over its
@@ -144,9 +144,10 @@ void sideBySide(const QStringList& ours, const QStringList& theirs, bench::Measu
 }
 
 // ImageMagick composing the small photos at the places Finish gave them on a white canvas of
-// the panorama's size, written as a PNG of 8-bit RGB deflated as the tour file is: zlib level 1,
-// no filter on any row. (ImageMagick 6.9 takes a compression-filter of 0 for none set and
-// filters adaptively; 1 gives no filter; pngDeflatedAsOurs checks the file it writes.)
+// the panorama's size, written as a PNG of 8-bit RGB stored as the tour file's rows are: zlib
+// level 0 (stored blocks, nothing deflated), no filter on any row. (ImageMagick 6.9 takes a
+// compression-filter of 0 for none set and filters adaptively; 1 gives no filter;
+// pngStoredAsOurs checks the file it writes.)
 QStringList composeCommand(const QStringList& small, const Layout& layout, const QString& out) {
     QStringList c{kConvert, QStringLiteral("-size"),
                   QStringLiteral("%1x%2").arg(layout.size.width()).arg(layout.size.height()),
@@ -154,14 +155,14 @@ QStringList composeCommand(const QStringList& small, const Layout& layout, const
     for (int k = 0; k < int(small.size()); ++k)
         c << small[k] << QStringLiteral("-geometry")
           << QStringLiteral("+%1+0").arg(layout.lefts[size_t(k)]) << QStringLiteral("-composite");
-    return c << QStringLiteral("-define") << QStringLiteral("png:compression-level=1")
+    return c << QStringLiteral("-define") << QStringLiteral("png:compression-level=0")
              << QStringLiteral("-define") << QStringLiteral("png:compression-filter=1")
              << QStringLiteral("PNG24:") + out;
 }
 
-// Whether `path` is a PNG of 8-bit RGB of `size` whose rows are all unfiltered, deflated at
-// zlib's fastest level (levels 0 and 1 share the header's level field).
-bool pngDeflatedAsOurs(const QString& path, QSize size) {
+// Whether `path` is a PNG of 8-bit RGB of `size` whose rows are all unfiltered, in a zlib stream
+// of stored blocks (the first block is looked at: zlib's level 0 writes no other kind).
+bool pngStoredAsOurs(const QString& path, QSize size) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -182,7 +183,8 @@ bool pngDeflatedAsOurs(const QString& path, QSize size) {
         }
         at += 12 + length;
     }
-    if (found != size || !rgb8 || idat.size() < 2 || (uchar(idat[1]) >> 6) != 0)
+    if (found != size || !rgb8 || idat.size() < 2 || (uchar(idat[1]) >> 6) != 0 ||
+        (uchar(idat[2]) & 0x06) != 0)
         return false;
     const qsizetype row = 1 + qsizetype(size.width()) * 3;
     bool unfiltered = true;
@@ -292,12 +294,12 @@ int compare(const QString& dirName, const QString& self) {
     print("convert: the photos composed, PNG", compose);
     std::printf("  convert / ours: %.2f\n",
                 bench::median(compose.seconds) / bench::median(finishOurs.seconds));
-    const bool deflatedAlike = pngDeflatedAsOurs(composed, layout.size);
+    const bool storedAlike = pngStoredAsOurs(composed, layout.size);
     std::printf("  ours' tour file: %lld bytes (the scrambled panorama); convert's PNG: %lld "
                 "bytes, %s\n",
                 qlonglong(layout.bytes), qlonglong(QFileInfo(composed).size()),
-                deflatedAlike ? "zlib level 1, every row unfiltered, as ours"
-                              : "NOT deflated as ours (level 1, no filter): no fair comparison");
+                storedAlike ? "zlib level 0, every row unfiltered, as ours"
+                            : "NOT stored as ours (level 0, no filter): no fair comparison");
     std::vector<double> inProcess;
     for (int i = 0; i < kRuns; ++i) {
         double ms = 0;
@@ -306,7 +308,7 @@ int compare(const QString& dirName, const QString& self) {
     }
     std::printf("  of ours' whole process, Finish alone (in-process): %.0f ms\n",
                 bench::median(inProcess));
-    return ok && deflatedAlike && finishOurs.ok && compose.ok ? 0 : 1;
+    return ok && storedAlike && finishOurs.ok && compose.ok ? 0 : 1;
 }
 
 } // namespace

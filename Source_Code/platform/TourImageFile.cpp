@@ -73,8 +73,9 @@ QByteArray encode(const QImage& image) {
     QByteArray raw(qsizetype(w) * h * 3, Qt::Uninitialized);
     for (int y = 0; y < h; ++y)
         std::memcpy(raw.data() + qsizetype(y) * w * 3, rgb.constScanLine(y), size_t(w) * 3);
-    // Level 1: a scrambled picture is noise to the compressor, so more effort buys nothing.
-    const QByteArray payload = qCompress(raw, 1);
+    // Stored, not deflated: a tour is written scrambled, which is noise to any compressor, and
+    // deflating noise only costs time (the stream stays zlib, so every reader takes it as is).
+    const QByteArray payload = qCompress(raw, 0);
 
     QByteArray file(kHeaderSize, '\0');
     std::memcpy(file.data(), kMagic, 8);
