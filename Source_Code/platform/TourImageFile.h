@@ -19,8 +19,9 @@ namespace platform {
 //  16  uint32   height in pixels
 //  20  uint32   0 (reserved)
 //  24  uint64   length of the payload that follows
-//  32  payload  the rows top to bottom, 3 bytes R, G, B per pixel, deflated (zlib, preceded
-//               by the 4-byte big-endian length of the raw rows, as qCompress writes it)
+//  32  payload  the rows top to bottom, 3 bytes R, G, B per pixel, as a zlib stream (written
+//               as stored blocks; any deflate level is read), preceded by the 4-byte
+//               big-endian length of the raw rows, as qCompress writes it
 namespace TourImageFile {
 
 constexpr int kHeaderSize = 32;
