@@ -21,6 +21,7 @@
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "support/Processes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,26 +100,6 @@ bool isPlumbing(const std::string& name) {
     return name == "bash" || name == "sh" || name == "xargs" || name == "taskset";
 }
 
-// "Name", "VmHWM" and "VmRSS" of /proc/<pid>/status; false once the process is gone.
-bool readStatus(pid_t pid, std::string& name, long& hwmKb, long& rssKb) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
-    std::FILE* f = std::fopen(path, "r");
-    if (!f)
-        return false;
-    char line[256];
-    hwmKb = rssKb = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        char value[200];
-        if (std::sscanf(line, "Name: %199s", value) == 1)
-            name = value;
-        else if (std::sscanf(line, "VmHWM: %ld", &hwmKb) != 1)
-            std::sscanf(line, "VmRSS: %ld", &rssKb);
-    }
-    std::fclose(f);
-    return true;
-}
-
 // Process `root` and all its descendants now, read from /proc.
 std::vector<pid_t> tree(pid_t root) {
     std::map<pid_t, std::vector<pid_t>> children;
@@ -179,17 +160,15 @@ int measure(char** command) {
         while (!done.load()) {
             long sum = 0;
             for (const pid_t p : tree(pid)) {
-                std::string name;
-                long hwm = 0;
-                long rss = 0;
-                if (!readStatus(p, name, hwm, rss) || isPlumbing(name))
+                const auto status = bench::readProcessStatus(p);
+                if (!status || isPlumbing(status->name))
                     continue;
                 ProcessFigures& f = seen[p];
-                if (f.name != name) // first seen, or its exec came since
-                    f = ProcessFigures{name, 0, now(), 0};
-                f.peakKb = std::max(f.peakKb, hwm);
+                if (f.name != status->name) // first seen, or its exec came since
+                    f = ProcessFigures{status->name, 0, now(), 0};
+                f.peakKb = std::max(f.peakKb, status->peakKiB);
                 f.lastSeen = now();
-                sum += rss;
+                sum += status->residentKiB;
             }
             together = std::max(together, sum);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -61,28 +61,6 @@ __attribute__((no_sanitize("address"))) int startTraced(void* arg) {
     ::_exit(127);
 }
 
-// "Tgid" and "VmHWM" of a thread's process; false when it cannot be read.
-bool readPeak(pid_t tid, pid_t& process, long& peakKiB) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/status", int(tid));
-    std::FILE* f = std::fopen(path, "r");
-    if (!f)
-        return false;
-    char line[256];
-    int found = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        int tgid = 0;
-        if (std::sscanf(line, "Tgid: %d", &tgid) == 1) {
-            process = pid_t(tgid);
-            ++found;
-        } else if (std::sscanf(line, "VmHWM: %ld", &peakKiB) == 1) {
-            ++found;
-        }
-    }
-    std::fclose(f);
-    return found == 2;
-}
-
 // Follows a traced command and its descendants, started and stopped at its program's start,
 // until all of them have ended. Each process's peak is read when each of its threads stops at
 // its end (PTRACE_EVENT_EXIT: its memory is still there); the largest reading is its own peak.
@@ -155,10 +133,9 @@ private:
             borrowing_.erase(tid);
             return 0;
         case PTRACE_EVENT_EXIT: {
-            pid_t process = 0;
-            long kib = 0;
-            if (readPeak(tid, process, kib) && !borrowing_.contains(process))
-                peaks_[process] = std::max(peaks_[process], kib);
+            const auto reading = readProcessStatus(tid);
+            if (reading && reading->peakKiB > 0 && !borrowing_.contains(reading->process))
+                peaks_[reading->process] = std::max(peaks_[reading->process], reading->peakKiB);
             return 0;
         }
         case 0:
@@ -258,6 +235,28 @@ void Measure::add(const ProcessRun& run) {
 
 double Measure::total() const {
     return std::accumulate(seconds.begin(), seconds.end(), 0.0);
+}
+
+std::optional<ProcessStatus> readProcessStatus(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+    std::FILE* f = std::fopen(path, "r");
+    if (!f)
+        return std::nullopt;
+    ProcessStatus status;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        char name[200];
+        int tgid = 0;
+        if (std::sscanf(line, "Name: %199s", name) == 1)
+            status.name = name;
+        else if (std::sscanf(line, "Tgid: %d", &tgid) == 1)
+            status.process = pid_t(tgid);
+        else if (std::sscanf(line, "VmHWM: %ld", &status.peakKiB) != 1)
+            std::sscanf(line, "VmRSS: %ld", &status.residentKiB);
+    }
+    std::fclose(f);
+    return status;
 }
 
 double median(std::vector<double> values) {

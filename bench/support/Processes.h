@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
+#include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Running outside programs and the benchmarks' own jobs as processes, and measuring them.
@@ -42,6 +45,18 @@ struct Measure {
     // All the runs' wall time together.
     double total() const;
 };
+
+// What /proc/<pid>/status tells of a process; `pid` may be any of its threads. A process that
+// has ended and waits to be reaped holds no memory: its figures are 0.
+struct ProcessStatus {
+    std::string name;     // the program's name, its first 15 characters up to a blank
+    pid_t process = 0;    // the process's id, that of its first thread
+    long peakKiB = 0;     // VmHWM: its own peak resident memory, since its start or last exec
+    long residentKiB = 0; // VmRSS: its resident memory now
+};
+
+// The status of `pid`; none once it is gone.
+std::optional<ProcessStatus> readProcessStatus(pid_t pid);
 
 // The middle value (the upper one of the two in the middle of an even count); 0 for none.
 double median(std::vector<double> values);
