@@ -183,7 +183,7 @@ bool pngStoredAsOurs(const QString& path, QSize size) {
         }
         at += 12 + length;
     }
-    if (found != size || !rgb8 || idat.size() < 2 || (uchar(idat[1]) >> 6) != 0 ||
+    if (found != size || !rgb8 || idat.size() < 3 || (uchar(idat[1]) >> 6) != 0 ||
         (uchar(idat[2]) & 0x06) != 0)
         return false;
     const qsizetype row = 1 + qsizetype(size.width()) * 3;
