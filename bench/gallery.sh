@@ -87,7 +87,7 @@ width_of() { if portrait "$(basename "$1" .jpg)"; then echo 768; else echo 1024;
 size_of() { if portrait "$(basename "$1" .jpg)"; then echo 768x1024; else echo 1024x768; fi; }
 export -f portrait width_of size_of
 
-export photos work cores pin compressor bench im_convert im_montage
+export photos work cores compressor bench im_convert im_montage
 out="$work/out"
 rm -rf "$out"
 mkdir -p "$out"/{im,vs,vp,fl,ours,mosaic,tmp}
