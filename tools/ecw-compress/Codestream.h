@@ -13,6 +13,8 @@ namespace codestream {
 
 // A codestream cut into its main header and its tile-parts.
 struct Pieces {
+    // The size of SOC and the main header: the byte offset of the first tile-part.
+    int mainHeaderSize = 0;
     // The marker segments between SOC and the first SOT, each whole (marker and length).
     std::vector<QByteArray> mainSegments;
     // Every tile-part whole, from its SOT marker to the end of its data, in stream order.
@@ -22,10 +24,6 @@ struct Pieces {
 // Cuts `stream` (SOC, the main header, the tile-parts, EOC) into its pieces. Throws
 // platform::Error when it is not such a codestream, or a length runs past its end.
 Pieces split(const QByteArray& stream);
-
-// The byte offset of the first tile-part (the size of SOC and the main header) in `stream`.
-// Throws like split().
-int mainHeaderSize(const QByteArray& stream);
 
 // The main header for a whole image: SOC, then `segments` of one tile's codestream in their
 // order, with the image size in SIZ set to `size` and a TLM segment for `tileParts` tile-parts

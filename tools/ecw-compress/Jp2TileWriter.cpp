@@ -41,7 +41,7 @@ Jp2TileWriter::Jp2TileWriter(platform::SafeFile& out, int width, int height, dou
     const QByteArray probe = tilecodec::encode(coding_, probeSize, blank.data(),
                                                tilecodec::tileRate(coding_, probeSize, 0, 1, 0), 1);
     const codestream::Pieces pieces = codestream::split(probe);
-    tileHeader_ = codestream::mainHeaderSize(probe);
+    tileHeader_ = pieces.mainHeaderSize;
     tileParts_ = int(pieces.tileParts.size());
 
     const QSize size(width, height);
