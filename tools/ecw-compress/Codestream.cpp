@@ -94,40 +94,30 @@ Pieces split(const QByteArray& stream) {
     }
 }
 
-int tlmOffset(const std::vector<QByteArray>& segments) {
-    int at = 2;
-    for (const QByteArray& s : segments) {
-        if (markerOf(s) == TLM)
-            return at;
-        at += int(s.size());
-    }
-    fail(QStringLiteral("the JPEG 2000 encoder wrote no tile-part lengths (TLM)"));
-}
-
-QByteArray mainHeader(const std::vector<QByteArray>& segments, QSize size, int tileParts,
+MainHeader mainHeader(const std::vector<QByteArray>& segments, QSize size, int tileParts,
                       int tiles) {
     const int perSegment = tlmEntriesPerSegment(tiles);
     if ((tileParts + perSegment - 1) / perSegment > 256)
         fail(QStringLiteral("the image has too many tiles for its tile-part index"));
-    QByteArray header;
-    appendBig(header, SOC, 2);
+    MainHeader header;
+    appendBig(header.bytes, SOC, 2);
     bool sized = false;
-    bool indexed = false;
     for (const QByteArray& s : segments) {
         if (markerOf(s) == SIZ && s.size() >= 14) {
             QByteArray siz = s;
             putBig(siz, 6, std::uint32_t(size.width()), 4);
             putBig(siz, 10, std::uint32_t(size.height()), 4);
-            header += siz;
+            header.bytes += siz;
             sized = true;
         } else if (markerOf(s) == TLM) {
-            header.append(tlmSize(tileParts, tiles), '\0');
-            indexed = true;
+            header.tlmOffset = int(header.bytes.size());
+            header.bytes.append(tlmSize(tileParts, tiles), '\0');
         } else {
-            header += s;
+            header.bytes += s;
         }
     }
-    if (!sized || !indexed)
+    // SOC comes first, so an offset of 0 is no TLM.
+    if (!sized || header.tlmOffset == 0)
         fail(QStringLiteral("the JPEG 2000 encoder's main header lacks SIZ or TLM"));
     return header;
 }

@@ -26,15 +26,17 @@ struct Pieces {
 Pieces split(const QByteArray& stream);
 
 // The main header for a whole image: SOC, then `segments` of one tile's codestream in their
-// order, with the image size in SIZ set to `size` and a TLM segment for `tileParts` tile-parts
-// (filled by tlm() later; see tlmOffset) in place of the tile's own. The tile's codestream must
-// have been coded with the image's tile size, so that its SIZ is the image's but for the size.
-// Throws platform::Error when SIZ or TLM is missing, or the tile-parts do not fit TLM segments.
-QByteArray mainHeader(const std::vector<QByteArray>& segments, QSize size, int tileParts,
+// order, with the image size in SIZ set to `size` and room for the TLM segments of `tileParts`
+// tile-parts (filled by tlm() later, at `tlmOffset`) in place of the tile's own TLM. The tile's
+// codestream must have been coded with the image's tile size, so that its SIZ is the image's
+// but for the size. Throws platform::Error when SIZ or TLM is missing, or the tile-parts do not
+// fit TLM segments.
+struct MainHeader {
+    QByteArray bytes;
+    int tlmOffset = 0;
+};
+MainHeader mainHeader(const std::vector<QByteArray>& segments, QSize size, int tileParts,
                       int tiles);
-
-// Where the TLM segments start in a main header made by mainHeader() with the same segments.
-int tlmOffset(const std::vector<QByteArray>& segments);
 
 // The TLM segments (tile index and length of every tile-part, in stream order), as many as
 // 65535-byte segments need; exactly as long as mainHeader() left room for. The tile index takes

@@ -47,13 +47,13 @@ Jp2TileWriter::Jp2TileWriter(platform::SafeFile& out, int width, int height, dou
     const QSize size(width, height);
     const int tiles = across_ * down_;
     const QByteArray boxes = codestream::jp2Boxes(size);
-    const QByteArray header =
+    const codestream::MainHeader header =
         codestream::mainHeader(pieces.mainSegments, size, tiles * tileParts_, tiles);
     codestreamAt_ = boxes.size();
-    tlmAt_ = boxes.size() + codestream::tlmOffset(pieces.mainSegments);
-    imageHeader_ = int(boxes.size() + header.size());
+    tlmAt_ = boxes.size() + header.tlmOffset;
+    imageHeader_ = int(boxes.size() + header.bytes.size());
     write(boxes);
-    write(header);
+    write(header.bytes);
 }
 
 Jp2TileWriter::~Jp2TileWriter() {
