@@ -7,7 +7,6 @@
 #include "platform/Services.h"
 #include "platform/TempFiles.h"
 #include "platform/Twips.h"
-#include "platform/UpdateSignature.h"
 #include "publish/DownloadProgress.h"
 #include "publish/PublishHost.h"
 #include "publish/UpdateKeys.h"

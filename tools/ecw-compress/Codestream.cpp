@@ -40,27 +40,6 @@ void appendBig(QByteArray& bytes, std::uint32_t value, int size) {
     fail(QStringLiteral("the JPEG 2000 encoder's output is damaged: %1").arg(QLatin1String(what)));
 }
 
-// Walks the main header; calls `segment(offset, size)` for each marker segment and returns the
-// offset of the first SOT.
-template <typename Segment>
-qsizetype walkMainHeader(const QByteArray& stream, Segment segment) {
-    if (stream.size() < 2 || readBig(stream, 0, 2) != SOC)
-        damaged("no start of codestream");
-    qsizetype at = 2;
-    for (;;) {
-        if (at + 4 > stream.size())
-            damaged("the main header runs past the end");
-        const std::uint32_t marker = readBig(stream, at, 2);
-        if (marker == SOT)
-            return at;
-        const qsizetype size = 2 + readBig(stream, at + 2, 2);
-        if ((marker & 0xFF00) != 0xFF00 || size < 4 || at + size > stream.size())
-            damaged("a main header segment runs past the end");
-        segment(at, size);
-        at += size;
-    }
-}
-
 std::uint16_t markerOf(const QByteArray& segment) {
     return std::uint16_t(readBig(segment, 0, 2));
 }
@@ -82,10 +61,23 @@ int tlmSize(int tileParts, int tiles) {
 } // namespace
 
 Pieces split(const QByteArray& stream) {
+    if (stream.size() < 2 || readBig(stream, 0, 2) != SOC)
+        damaged("no start of codestream");
     Pieces pieces;
-    qsizetype at = walkMainHeader(stream, [&](qsizetype offset, qsizetype size) {
-        pieces.mainSegments.push_back(stream.mid(offset, size));
-    });
+    qsizetype at = 2;
+    for (;;) {
+        if (at + 4 > stream.size())
+            damaged("the main header runs past the end");
+        const std::uint32_t marker = readBig(stream, at, 2);
+        if (marker == SOT)
+            break;
+        const qsizetype size = 2 + readBig(stream, at + 2, 2);
+        if ((marker & 0xFF00) != 0xFF00 || size < 4 || at + size > stream.size())
+            damaged("a main header segment runs past the end");
+        pieces.mainSegments.push_back(stream.mid(at, size));
+        at += size;
+    }
+    pieces.mainHeaderSize = int(at);
     for (;;) {
         if (at + 2 > stream.size())
             damaged("no end of codestream");
@@ -102,44 +94,30 @@ Pieces split(const QByteArray& stream) {
     }
 }
 
-int mainHeaderSize(const QByteArray& stream) {
-    return int(walkMainHeader(stream, [](qsizetype, qsizetype) {}));
-}
-
-int tlmOffset(const std::vector<QByteArray>& segments) {
-    int at = 2;
-    for (const QByteArray& s : segments) {
-        if (markerOf(s) == TLM)
-            return at;
-        at += int(s.size());
-    }
-    fail(QStringLiteral("the JPEG 2000 encoder wrote no tile-part lengths (TLM)"));
-}
-
-QByteArray mainHeader(const std::vector<QByteArray>& segments, QSize size, int tileParts,
+MainHeader mainHeader(const std::vector<QByteArray>& segments, QSize size, int tileParts,
                       int tiles) {
     const int perSegment = tlmEntriesPerSegment(tiles);
     if ((tileParts + perSegment - 1) / perSegment > 256)
         fail(QStringLiteral("the image has too many tiles for its tile-part index"));
-    QByteArray header;
-    appendBig(header, SOC, 2);
+    MainHeader header;
+    appendBig(header.bytes, SOC, 2);
     bool sized = false;
-    bool indexed = false;
     for (const QByteArray& s : segments) {
         if (markerOf(s) == SIZ && s.size() >= 14) {
             QByteArray siz = s;
             putBig(siz, 6, std::uint32_t(size.width()), 4);
             putBig(siz, 10, std::uint32_t(size.height()), 4);
-            header += siz;
+            header.bytes += siz;
             sized = true;
         } else if (markerOf(s) == TLM) {
-            header.append(tlmSize(tileParts, tiles), '\0');
-            indexed = true;
+            header.tlmOffset = int(header.bytes.size());
+            header.bytes.append(tlmSize(tileParts, tiles), '\0');
         } else {
-            header += s;
+            header.bytes += s;
         }
     }
-    if (!sized || !indexed)
+    // SOC comes first, so an offset of 0 is no TLM.
+    if (!sized || header.tlmOffset == 0)
         fail(QStringLiteral("the JPEG 2000 encoder's main header lacks SIZ or TLM"));
     return header;
 }

@@ -13,6 +13,8 @@ namespace codestream {
 
 // A codestream cut into its main header and its tile-parts.
 struct Pieces {
+    // The size of SOC and the main header: the byte offset of the first tile-part.
+    int mainHeaderSize = 0;
     // The marker segments between SOC and the first SOT, each whole (marker and length).
     std::vector<QByteArray> mainSegments;
     // Every tile-part whole, from its SOT marker to the end of its data, in stream order.
@@ -23,20 +25,18 @@ struct Pieces {
 // platform::Error when it is not such a codestream, or a length runs past its end.
 Pieces split(const QByteArray& stream);
 
-// The byte offset of the first tile-part (the size of SOC and the main header) in `stream`.
-// Throws like split().
-int mainHeaderSize(const QByteArray& stream);
-
 // The main header for a whole image: SOC, then `segments` of one tile's codestream in their
-// order, with the image size in SIZ set to `size` and a TLM segment for `tileParts` tile-parts
-// (filled by tlm() later; see tlmOffset) in place of the tile's own. The tile's codestream must
-// have been coded with the image's tile size, so that its SIZ is the image's but for the size.
-// Throws platform::Error when SIZ or TLM is missing, or the tile-parts do not fit TLM segments.
-QByteArray mainHeader(const std::vector<QByteArray>& segments, QSize size, int tileParts,
+// order, with the image size in SIZ set to `size` and room for the TLM segments of `tileParts`
+// tile-parts (filled by tlm() later, at `tlmOffset`) in place of the tile's own TLM. The tile's
+// codestream must have been coded with the image's tile size, so that its SIZ is the image's
+// but for the size. Throws platform::Error when SIZ or TLM is missing, or the tile-parts do not
+// fit TLM segments.
+struct MainHeader {
+    QByteArray bytes;
+    int tlmOffset = 0;
+};
+MainHeader mainHeader(const std::vector<QByteArray>& segments, QSize size, int tileParts,
                       int tiles);
-
-// Where the TLM segments start in a main header made by mainHeader() with the same segments.
-int tlmOffset(const std::vector<QByteArray>& segments);
 
 // The TLM segments (tile index and length of every tile-part, in stream order), as many as
 // 65535-byte segments need; exactly as long as mainHeader() left room for. The tile index takes

@@ -41,19 +41,19 @@ Jp2TileWriter::Jp2TileWriter(platform::SafeFile& out, int width, int height, dou
     const QByteArray probe = tilecodec::encode(coding_, probeSize, blank.data(),
                                                tilecodec::tileRate(coding_, probeSize, 0, 1, 0), 1);
     const codestream::Pieces pieces = codestream::split(probe);
-    tileHeader_ = codestream::mainHeaderSize(probe);
+    tileHeader_ = pieces.mainHeaderSize;
     tileParts_ = int(pieces.tileParts.size());
 
     const QSize size(width, height);
     const int tiles = across_ * down_;
     const QByteArray boxes = codestream::jp2Boxes(size);
-    const QByteArray header =
+    const codestream::MainHeader header =
         codestream::mainHeader(pieces.mainSegments, size, tiles * tileParts_, tiles);
     codestreamAt_ = boxes.size();
-    tlmAt_ = boxes.size() + codestream::tlmOffset(pieces.mainSegments);
-    imageHeader_ = int(boxes.size() + header.size());
+    tlmAt_ = boxes.size() + header.tlmOffset;
+    imageHeader_ = int(boxes.size() + header.bytes.size());
     write(boxes);
-    write(header);
+    write(header.bytes);
 }
 
 Jp2TileWriter::~Jp2TileWriter() {

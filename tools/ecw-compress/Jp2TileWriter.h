@@ -32,7 +32,7 @@
 // give it, so the file is the same whatever the number of threads and however they are timed.
 class Jp2TileWriter {
 public:
-    static constexpr int tileSize = 1024;
+    static constexpr int tileSize = tilecodec::tileSize;
 
     // Sets up the encoding and writes the file's headers to `out` (the caller commits it).
     // `threads` is the number of threads to code with. Throws platform::Error; when writing to

@@ -13,8 +13,6 @@ namespace tilecodec {
 
 namespace {
 
-constexpr int tileSize = 1024;
-
 // The codestream as OpenJPEG writes it, seeking back to fill in its tile-part lengths.
 struct Memory {
     QByteArray bytes;

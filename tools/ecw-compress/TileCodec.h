@@ -16,6 +16,9 @@
 // tile-parts but for the tile index.
 namespace tilecodec {
 
+// The side of the image's tiles, which start at its origin.
+inline constexpr int tileSize = 1024;
+
 struct Coding {
     int resolutions = 1;
     double ratio = 1; // compression ratio of the whole image; 1 or less for lossless
