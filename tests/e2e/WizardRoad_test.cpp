@@ -58,13 +58,6 @@ QStringList numbered(const QString& stem, int count) {
     return names;
 }
 
-QStringList pathsOf(const std::vector<LocalHttpServer::Request>& requests) {
-    QStringList paths;
-    for (const LocalHttpServer::Request& r : requests)
-        paths << r.path;
-    return paths;
-}
-
 QByteArray inverted(QByteArray bytes) {
     for (char& b : bytes)
         b = static_cast<char>(~static_cast<unsigned char>(b));

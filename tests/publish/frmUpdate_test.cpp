@@ -109,13 +109,6 @@ protected:
         server->answer(folder + "installer.exe", installerReply);
         server->answer(folder + "data.upd", data);
     }
-    // The paths asked for, in order.
-    QStringList asked() const {
-        QStringList paths;
-        for (const LocalHttpServer::Request& r : server->requests())
-            paths << r.path;
-        return paths;
-    }
     // On the download page with Next to try again, nothing started.
     void expectWayOn() {
         EXPECT_EQ(window->PageOnView(), 2);
@@ -239,8 +232,9 @@ TEST_F(Update, ANewerVersionIsDownloadedVerifiedAndItsInstallerStarted) {
         const QString folder = window->UpdateFolder();
         EXPECT_EQ(testsupport::readFile(folder + "data.upd"), dataOf(version));
         const QString upgrades = "/download/upgrades/" + version + "/";
-        EXPECT_EQ(asked(), QStringList({"/currentversion.asp", upgrades + "installer.exe",
-                                        upgrades + "data.upd"}));
+        EXPECT_EQ(pathsOf(server->requests()),
+                  QStringList(
+                      {"/currentversion.asp", upgrades + "installer.exe", upgrades + "data.upd"}));
         EXPECT_TRUE(window->dlProgress->text().contains("bytes"));
 
         window->cmdNext->click();

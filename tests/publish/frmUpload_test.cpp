@@ -55,13 +55,6 @@ public Q_SLOTS:
     void open(const QUrl& url) { urls << url; }
 };
 
-QStringList pathsOf(const std::vector<testsupport::LocalHttpServer::Request>& requests) {
-    QStringList paths;
-    for (const auto& r : requests)
-        paths << r.path;
-    return paths;
-}
-
 } // namespace
 
 class frmUploadTest : public PublishTest {

@@ -392,4 +392,11 @@ void respond(LocalHttpServer::State& st, const QString& path, httplib::Response&
 
 } // namespace
 
+QStringList pathsOf(const std::vector<LocalHttpServer::Request>& requests) {
+    QStringList paths;
+    for (const LocalHttpServer::Request& r : requests)
+        paths << r.path;
+    return paths;
+}
+
 } // namespace testsupport

@@ -116,4 +116,7 @@ private:
     bool tls_ = false;
 };
 
+// The paths of `requests`, in their order.
+QStringList pathsOf(const std::vector<LocalHttpServer::Request>& requests);
+
 } // namespace testsupport
