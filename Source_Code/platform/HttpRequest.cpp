@@ -200,7 +200,7 @@ QString failure(const Transfer& t, const QString& server, CURLcode code) {
     HttpFailure f;
     f.code = code;
     f.server = server;
-    f.seconds = std::max(1, t.limits.stallSeconds);
+    f.seconds = int(t.watch->stallLimit().count());
     f.cap = t.cap;
     f.timeOutSeconds = std::max(0, t.limits.timeOutSeconds);
     f.file = t.progress.fileName;

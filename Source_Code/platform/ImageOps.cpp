@@ -13,16 +13,6 @@ namespace {
 
 using Tables = std::array<std::array<uchar, 256>, 3>;
 
-QImage allocate(int width, int height, QImage::Format format) {
-    QImage out(width, height, format);
-    if (out.isNull())
-        throw Error(QStringLiteral("ImgX"),
-                    QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
-                        .arg(width)
-                        .arg(height));
-    return out;
-}
-
 // Applies one lookup table per colour channel, keeping alpha.
 QImage applyTables(const QImage& image, const Tables& lut) {
     QImage work = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
@@ -56,6 +46,16 @@ QImage withAlpha(const QImage& image, AlphaOf alphaOf) {
 }
 
 } // namespace
+
+QImage allocate(int width, int height, QImage::Format format) {
+    QImage out(width, height, format);
+    if (out.isNull())
+        throw Error(QStringLiteral("ImgX"),
+                    QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
+                        .arg(width)
+                        .arg(height));
+    return out;
+}
 
 QImage normalised(const QImage& image) {
     if (image.format() == QImage::Format_RGB32 ||

@@ -12,6 +12,9 @@ namespace platform {
 // platform::Error (source "ImgX") only when memory for the result runs out.
 namespace ImageOps {
 
+// A picture of `width` x `height` in `format`, its pixels not set; throws when memory runs out.
+QImage allocate(int width, int height, QImage::Format format);
+
 // RGB32 or premultiplied ARGB32, whichever keeps the picture's alpha.
 QImage normalised(const QImage& image);
 

@@ -1,7 +1,6 @@
 // The Lanczos-3 resize of ImageOps: a separable windowed-sinc filter in fixed point, one output
 // row at a time (the columns of the rows it needs, then along the row), so that it holds no
 // picture between the two passes.
-#include "platform/Error.h"
 #include "platform/ImageOps.h"
 
 #include <algorithm>
@@ -151,12 +150,7 @@ QImage lanczosResize(const QImage& image, QSize size) {
     if (image.size() == size)
         return image;
     const QImage in = normalised(image);
-    QImage out(size, in.format());
-    if (out.isNull())
-        throw Error(QStringLiteral("ImgX"),
-                    QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
-                        .arg(size.width())
-                        .arg(size.height()));
+    QImage out = allocate(size.width(), size.height(), in.format());
     const Axis v = axis(in.height(), size.height());
     const Axis h = axis(in.width(), size.width());
     const bool premultiplied = in.format() == QImage::Format_ARGB32_Premultiplied;

@@ -24,6 +24,12 @@ Unreadable damaged(const QString& name, const QString& why) {
     return Unreadable(name, QStringLiteral("the file is damaged (%1)").arg(why));
 }
 
+// Whether a picture of `w` x `h` pixels is larger than a tour holds: the writer and the reader
+// draw the line at the same place.
+bool tooLarge(quint64 w, quint64 h) {
+    return w > kMaxSide || h > kMaxSide || w * h > quint64(kMaxPixels);
+}
+
 QString megapixels() {
     return QString::number(kMaxPixels >> 20);
 }
@@ -50,7 +56,7 @@ QSize readSize(const QByteArray& head, const QString& name) {
     if (w < 1 || h < 1)
         throw damaged(name,
                       QStringLiteral("its size of %1 x %2 pixels is not valid").arg(w).arg(h));
-    if (w > kMaxSide || h > kMaxSide || qint64(w) * h > kMaxPixels)
+    if (tooLarge(w, h))
         throw Unreadable(name, QStringLiteral("the panorama is too large (%1 x %2 pixels, where a "
                                               "tour holds at most %3 megapixels)")
                                    .arg(w)
@@ -62,7 +68,7 @@ QSize readSize(const QByteArray& head, const QString& name) {
 QByteArray encode(const QImage& image) {
     const int w = image.width();
     const int h = image.height();
-    if (quint32(w) > kMaxSide || quint32(h) > kMaxSide || qint64(w) * h > kMaxPixels)
+    if (tooLarge(quint64(w), quint64(h)))
         throw Error(QStringLiteral("ImgX"),
                     QStringLiteral("The panorama of %1 x %2 pixels is too large to keep as a tour, "
                                    "which holds at most %3 megapixels")

@@ -59,7 +59,7 @@ QByteArray hashOf(QFile& file, qint64 length) {
     return hash;
 }
 
-// The hash of the whole file at `path`; empty when it cannot be read. `file` is left open.
+// Opens `file` and hashes the whole of it; empty when it cannot be read. `file` is left open.
 QByteArray hashOfFile(QFile& file) {
     return file.open(QIODevice::ReadOnly) ? hashOf(file, file.size()) : QByteArray();
 }

@@ -49,11 +49,9 @@ TEST(TourImageFile, PicturesRoundTripUpToTheLargestTour) {
     }
     // The bound itself is a size the reader takes.
     const qint64 side = 1 << 13;
-    QByteArray largest(TourImageFile::kHeaderSize, '\0');
-    largest.replace(0, 8, QByteArray("PRCTOUR\x1A", 8));
-    qToBigEndian<quint32>(1, largest.data() + 8);
-    qToBigEndian<quint32>(quint32(TourImageFile::kMaxPixels / side), largest.data() + 12);
-    qToBigEndian<quint32>(quint32(side), largest.data() + 16);
+    const QByteArray largest =
+        tourFile(quint32(TourImageFile::kMaxPixels / side), quint32(side), 0, {})
+            .left(TourImageFile::kHeaderSize);
     EXPECT_EQ(TourImageFile::readSize(largest, "t").width(), TourImageFile::kMaxPixels / side);
 }
 

@@ -15,15 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     if (!platform::TourImageFile::isTourImage(file))
         return 0;
-    try {
-        (void)platform::TourImageFile::readSize(file.left(platform::TourImageFile::kHeaderSize),
-                                                QStringLiteral("input"));
-    } catch (const platform::Error&) {
-        // Refusing bad input is the expected outcome.
-    }
+    // decode reads the header through readSize before anything else.
     try {
         (void)platform::TourImageFile::decode(file, QStringLiteral("input"));
     } catch (const platform::Error&) {
+        // Refusing bad input is the expected outcome.
     }
     return 0;
 }
