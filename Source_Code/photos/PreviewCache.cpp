@@ -24,7 +24,6 @@ PreviewCache::~PreviewCache() {
 
 void PreviewCache::request(const QString& path, const QStringList& next) {
     asked_ = path;
-    retain(next);
     const auto it = entries_.find(path);
     // A decode still waiting for a thread is started afresh ahead of the others; one of a file
     // changed since is started again.

@@ -13,13 +13,11 @@
 #include "photos/PictureButton.h"
 #include "photos/PreviewCache.h"
 #include "photos/PreviewPlacement.h"
-#include "photos/PreviewProblem.h"
 #include "photos/RightCheckBox.h"
 #include "photos/UpDown.h"
 #include "photos/WindowFont.h"
 #include "photos/frmSelectImageType.h"
 #include "platform/Error.h"
-#include "platform/ImgX.h"
 #include "platform/Prompts.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
@@ -31,6 +29,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -60,7 +59,6 @@ frmCompress::frmCompress(platform::Services& services, PhotosHost& host, QWidget
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , services_(services)
     , host_(host)
-    , preview_(std::make_unique<platform::ImgX>())
     , photoIcon_(PhotoIcon(16)) {
     setObjectName(QStringLiteral("frmCompress"));
     const QFont small = UseWhiteDialogLook(*this);
@@ -197,16 +195,10 @@ void frmCompress::ShowPreview(const QString& path, const QStringList& next) {
 }
 
 void frmCompress::showPreview(const QString& path, const QImage& picture) {
-    try {
-        preview_->LoadPicture(picture);
-        previewFile_ = path;
-        imgPreview->setPixmap(preview_->Pixmap());
-        imgPreview->setGeometry(
-            PreviewRect(QSize(preview_->Width(), preview_->Height()), picPreview->size()));
-        lblPreviewLoading->clear();
-    } catch (const std::exception& e) {
-        showPreviewProblem(PreviewProblem(e));
-    }
+    previewFile_ = path;
+    imgPreview->setPixmap(QPixmap::fromImage(picture));
+    imgPreview->setGeometry(PreviewRect(picture.size(), picPreview->size()));
+    lblPreviewLoading->clear();
 }
 
 void frmCompress::showPreviewProblem(const QString& problem) {

@@ -20,7 +20,6 @@ class QTreeWidgetItem;
 class RightCheckBox;
 class UpDown;
 namespace platform {
-class ImgX;
 struct Services;
 } // namespace platform
 
@@ -142,7 +141,6 @@ private:
     bool previewHidden_ = false;
     bool okPressed_ = false;
     bool closed_ = false;
-    std::unique_ptr<platform::ImgX> preview_;
     QString previewFile_;
     std::unique_ptr<PreviewCache> previews_;
     QIcon photoIcon_;

@@ -27,7 +27,6 @@
 #include <limits>
 
 using platform::ImgX;
-using StitchGeometry::Box;
 
 namespace {
 
@@ -192,11 +191,6 @@ int frmStitch::photoCount() const {
 
 int frmStitch::lastBox() const {
     return fullTour() ? photoCount() : photoCount() - 1;
-}
-
-Box frmStitch::box(int k) const {
-    const QRect r = ctlImage_.at(size_t(k))->geometry();
-    return {r.x(), r.y(), r.width(), r.height()};
 }
 
 void frmStitch::LoadImages() {

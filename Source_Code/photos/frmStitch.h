@@ -1,7 +1,6 @@
 #pragma once
 
 #include "photos/frmStitchBox.h"
-#include "photos/frmStitchGeometry.h"
 #include "photos/frmStitchLayout.h"
 
 #include <QDialog>
@@ -127,7 +126,6 @@ private:
     int photoCount() const;
     // The index of the last box the gallery needs (U).
     int lastBox() const;
-    StitchGeometry::Box box(int k) const;
 
     platform::Services& services_;
     PhotosHost& host_;

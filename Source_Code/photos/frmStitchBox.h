@@ -1,5 +1,7 @@
 #pragma once
 
+#include "photos/frmStitchGeometry.h"
+
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -23,6 +25,8 @@ public:
     frmStitchBox(int index, Handler& handler, QWidget* frame);
 
     int Index() const { return index_; }
+    // Where the box lies in its frame, as the joiner's geometry reckons with it.
+    StitchGeometry::Box Place() const { return {x(), y(), width(), height()}; }
 
     // The box's picture: what it shows and what the composition reads. The box sizes itself to
     // it; a drawing on its surface goes with the old picture.

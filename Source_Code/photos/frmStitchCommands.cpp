@@ -177,7 +177,7 @@ bool frmStitch::make360(bool preview) {
         // The boxes as they stand now: the composition reads nothing that changes meanwhile.
         std::vector<StitchImaging::BoxPicture> boxes;
         for (int k = 0; k <= U; ++k)
-            boxes.push_back({box(k), ctlImage_[size_t(k)]->Picture()});
+            boxes.push_back({ctlImage_[size_t(k)]->Place(), ctlImage_[size_t(k)]->Picture()});
         SetStatus(QStringLiteral("Saving..."));
         QCoreApplication::processEvents();
         const std::unique_ptr<ImgX> canvas = StitchImaging::ComposePanorama(

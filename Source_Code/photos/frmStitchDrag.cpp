@@ -20,11 +20,6 @@ StitchDrag::StitchDrag(const std::vector<frmStitchBox*>& boxes, ImgX& list, cons
 
 StitchDrag::~StitchDrag() = default;
 
-Box StitchDrag::box(int k) const {
-    const QRect r = boxes_.at(size_t(k))->geometry();
-    return {r.x(), r.y(), r.width(), r.height()};
-}
-
 void StitchDrag::Press(int index, QPoint pos) {
     PressPosition_ = pos;
     frmStitchBox* pressed = boxes_.at(size_t(index));
@@ -45,13 +40,14 @@ void StitchDrag::Refuse() {
 void StitchDrag::Move(int index, Qt::MouseButtons buttons, QPoint pos) {
     if (!(buttons & Qt::LeftButton) || index <= 0 || !PressPosition_)
         return;
-    const Box neighbour = box(index - 1);
+    const frmStitchBox* dragged = boxes_.at(size_t(index));
+    const Box neighbour = boxes_.at(size_t(index - 1))->Place();
     const int dx =
-        StitchGeometry::AllowedShift(box(index), neighbour, PressPosition_->x() - pos.x());
+        StitchGeometry::AllowedShift(dragged->Place(), neighbour, PressPosition_->x() - pos.x());
     const int dy = PressPosition_->y() - pos.y();
     for (size_t k = size_t(index); k < boxes_.size(); ++k)
         boxes_[k]->move(boxes_[k]->pos() - QPoint(dx, dy));
-    overlap_ = StitchGeometry::OverlapOf(box(index), neighbour);
+    overlap_ = StitchGeometry::OverlapOf(dragged->Place(), neighbour);
     if (overlap_.overlapping && index - 1 != CachedNeighbour_)
         copyNeighbour(index);
     if (Busy_ || !MouseIsDown_)

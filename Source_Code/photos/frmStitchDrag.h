@@ -57,7 +57,6 @@ public:
     int CachedNeighbour() const { return CachedNeighbour_; }
 
 private:
-    StitchGeometry::Box box(int k) const;
     void copyNeighbour(int index);
 
     const std::vector<frmStitchBox*>& boxes_;

@@ -127,10 +127,8 @@ protected:
     // The panorama that the window's boxes make as they stand.
     QImage composed(frmStitch& w) {
         std::vector<StitchImaging::BoxPicture> boxes;
-        for (int k = 0; k < w.BoxCount(); ++k) {
-            const QRect r = w.ctlImage(k)->geometry();
-            boxes.push_back({{r.x(), r.y(), r.width(), r.height()}, w.ctlImage(k)->Picture()});
-        }
+        for (int k = 0; k < w.BoxCount(); ++k)
+            boxes.push_back({w.ctlImage(k)->Place(), w.ctlImage(k)->Picture()});
         platform::ImgX mask;
         mask.LoadPicture(StitchImaging::BlendMask());
         return rgb(
