@@ -264,11 +264,15 @@ void frmDocument::Layout() {
     const DocumentLayout l = DocumentLayout::Compute(width, height, kMargin, 0, 0);
     // The tree and the panes reach down together; the panes end a margin from the right edge,
     // wherever the user moved the divider.
+    const QSize panes = panes_->size();
     divider_->setGeometry(
         Pixels(DocumentLayout::TreeLeft), 0,
         Pixels(DocumentLayout::PaneLeft + l.pnlECWWidth - DocumentLayout::TreeLeft),
         Pixels(l.pnlECWHeight));
-    panes_->layOut();
+    // Panes given a new size have laid themselves out in their resize event; at the size they
+    // had, they still fit what they now show (another panorama, another image in the view).
+    if (panes_->size() == panes)
+        panes_->layOut();
 }
 
 void frmDocument::LocationDisplay() {
