@@ -40,8 +40,6 @@ namespace {
 
 using platform::Pixels;
 
-// The margin m: 8 pixels.
-constexpr int kMargin = 8 * platform::TwipsPerPixel;
 // The narrowest the divider leaves the tree and the panes.
 constexpr int kLeastTreeWidth = 80;
 constexpr int kLeastPaneWidth = 120;
@@ -261,7 +259,7 @@ void frmDocument::Layout() {
             2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
     }
     const int height = outerHeight * platform::TwipsPerPixel;
-    const DocumentLayout l = DocumentLayout::Compute(width, height, kMargin, 0, 0);
+    const DocumentLayout l = DocumentLayout::Compute(width, height, DocumentLayout::Margin, 0, 0);
     // The tree and the panes reach down together; the panes end a margin from the right edge,
     // wherever the user moved the divider.
     const QSize panes = panes_->size();
