@@ -13,6 +13,7 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QXmlStreamWriter>
 #include <climits>
 
@@ -104,18 +105,10 @@ void clsWizard::removeSaveLeftovers() {
 bool clsWizard::Save(const QString& theFilename) {
     // The project takes the new name only once its file is written there: a name that points
     // at a file never written would send the next Save back to the place that failed.
-    struct KeepNameUnlessSaved {
-        clsWizard& project;
-        const QString directory = project.Directory_;
-        const QString filename = project.Filename_;
-        bool saved = false;
-        ~KeepNameUnlessSaved() {
-            if (!saved) {
-                project.Directory_ = directory;
-                project.Filename_ = filename;
-            }
-        }
-    } name{*this};
+    auto keepName = qScopeGuard([this, directory = Directory_, filename = Filename_] {
+        Directory_ = directory;
+        Filename_ = filename;
+    });
     cutPath(theFilename);
     removeSaveLeftovers();
     for (int i = 1; i <= Locations_.Count(); ++i)
@@ -149,7 +142,7 @@ bool clsWizard::Save(const QString& theFilename) {
         showError(QStringLiteral("Save"), e.description());
         return false;
     }
-    name.saved = true;
+    keepName.dismiss();
     return true;
 }
 

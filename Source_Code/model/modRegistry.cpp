@@ -145,6 +145,16 @@ QVariant modRegistry_ReadValue(SettingsStore& root, const QString& keyPath,
     return value;
 }
 
+QString modRegistry_ReadMachineText(SettingsStore& root, const QString& keyPath,
+                                    const QString& valueName) {
+    std::optional<SettingsStore::Key> key = root.openKey(keyPath);
+    SettingsStore::Value stored;
+    if (!key || key->queryMachineValue(valueName, stored) != SettingsStatus::Success ||
+        stored.type != ValueType::String)
+        return {};
+    return stringText(stored.data);
+}
+
 std::optional<int> modRegistry_ReadCheckBox(SettingsStore& root, const QString& keyPath,
                                             const QString& valueName, const QString& source) {
     const QString text = modRegistry_ReadValue(root, keyPath, valueName).toString();

@@ -50,6 +50,12 @@ int modRegistry_WriteTypedValue(platform::SettingsStore::Key& key, const QString
 QVariant modRegistry_ReadValue(platform::SettingsStore& root, const QString& keyPath,
                                const QString& valueName);
 
+// A string value's text (without its terminating zero) from the machine layer alone, whatever
+// the user's own settings hold: for values that only an installation may set. The empty text
+// for no key, no such value, or a value of another type.
+QString modRegistry_ReadMachineText(platform::SettingsStore& root, const QString& keyPath,
+                                    const QString& valueName);
+
 // A value read as a check box's state, as a window that shows it in a check box takes it:
 // nothing for the empty value (missing, or a text of size 0); else the number that a string
 // or number value gives, 0 unchecked, 1 checked, 2 greyed. Throws platform::Error with

@@ -15,6 +15,8 @@ struct DocumentLayout {
     static constexpr int DividerWidth = PaneLeft - TreeLeft - TreeWidth;
     static constexpr int MinHeight = 2400;
     static constexpr int MinWidth = 5000;
+    // The margin m that the window passes to Compute and the panes to ComputePanes: 8 pixels.
+    static constexpr int Margin = 120;
 
     // The window's size after the minimum was applied.
     int windowWidth = 0;

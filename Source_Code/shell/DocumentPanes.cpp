@@ -15,9 +15,6 @@
 
 namespace {
 
-// The margin m: 8 pixels.
-constexpr int kMargin = 8 * platform::TwipsPerPixel;
-
 QWidget* whiteBox(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setAutoFillBackground(true);
@@ -140,14 +137,15 @@ void DocumentPanes::layOut() {
     // The hint wraps to the width of the picture box, which does not depend on its height. In a
     // narrow pane it would take many lines: it gets the whole lines that fit in half of the
     // room it shares with the picture box, and the rest is cut, so that the gallery stays in view.
-    const DocumentLayout bare = DocumentLayout::ComputePanes(width, height, kMargin, 0, 0);
+    const DocumentLayout bare =
+        DocumentLayout::ComputePanes(width, height, DocumentLayout::Margin, 0, 0);
     const int line = lblHint->fontMetrics().lineSpacing();
     const int hintHeight =
         std::min(std::max(lblHint->heightForWidth(platform::Pixels(bare.picECWWidth)), line),
                  std::max(platform::Pixels(bare.picECWHeight) / 2 / line * line, line));
-    const DocumentLayout l =
-        DocumentLayout::ComputePanes(width, height, kMargin, hintHeight * platform::TwipsPerPixel,
-                                     scrollHeight * platform::TwipsPerPixel);
+    const DocumentLayout l = DocumentLayout::ComputePanes(width, height, DocumentLayout::Margin,
+                                                          hintHeight * platform::TwipsPerPixel,
+                                                          scrollHeight * platform::TwipsPerPixel);
 
     pnlECW->resize(platform::Pixels(l.pnlECWWidth), platform::Pixels(l.pnlECWHeight));
     picECW->resize(platform::Pixels(l.picECWWidth), platform::Pixels(l.picECWHeight));

@@ -36,19 +36,13 @@ void DrawHousePhoto(QPainter& p, const QRectF& r) {
     const double w = photo.width();
     const double h = photo.height();
 
-    QLinearGradient sky(photo.topLeft(), QPointF(x, y + h * 0.7));
-    sky.setColorAt(0, QColor(0x3d, 0x86, 0xd6));
-    sky.setColorAt(1, QColor(0xcf, 0xe6, 0xf8));
-    p.fillRect(photo, sky);
+    FillSky(p, photo, y + h * 0.7);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 200));
     p.drawEllipse(QRectF(x + w * 0.08, y + h * 0.12, w * 0.22, h * 0.09));
     p.drawEllipse(QRectF(x + w * 0.16, y + h * 0.08, w * 0.18, h * 0.1));
 
-    QLinearGradient lawn(QPointF(x, y + h * 0.72), photo.bottomLeft());
-    lawn.setColorAt(0, QColor(0x6d, 0xae, 0x3c));
-    lawn.setColorAt(1, QColor(0x3e, 0x7a, 0x22));
-    p.fillRect(QRectF(x, y + h * 0.72, w, h * 0.28), lawn);
+    FillLawn(p, photo, y + h * 0.72);
 
     // A tree on the left.
     p.setBrush(QColor(0x6b, 0x45, 0x24));
@@ -81,4 +75,18 @@ void DrawHousePhoto(QPainter& p, const QRectF& r) {
                              QPointF(door.right() + w * 0.08, photo.bottom()),
                              QPointF(door.left() - w * 0.08, photo.bottom())}));
     p.restore();
+}
+
+void FillSky(QPainter& p, const QRectF& r, double horizon) {
+    QLinearGradient sky(r.topLeft(), QPointF(r.x(), horizon));
+    sky.setColorAt(0, QColor(0x3d, 0x86, 0xd6));
+    sky.setColorAt(1, QColor(0xcf, 0xe6, 0xf8));
+    p.fillRect(r, sky);
+}
+
+void FillLawn(QPainter& p, const QRectF& r, double top) {
+    QLinearGradient lawn(QPointF(r.x(), top), r.bottomLeft());
+    lawn.setColorAt(0, QColor(0x6d, 0xae, 0x3c));
+    lawn.setColorAt(1, QColor(0x3e, 0x7a, 0x22));
+    p.fillRect(QRectF(r.x(), top, r.width(), r.bottom() - top), lawn);
 }

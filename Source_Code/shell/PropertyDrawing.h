@@ -17,3 +17,10 @@ void DrawHouseIcon(QPainter& p, const QRectF& r);
 
 // A photo of a house on a sunny day, in a white print border, filling `r`.
 void DrawHousePhoto(QPainter& p, const QRectF& r);
+
+// The sunny day's sky over all of `r`, blue at its top fading to pale at `horizon` (a y in
+// `r`) and below.
+void FillSky(QPainter& p, const QRectF& r, double horizon);
+// The lawn from `top` (a y in `r`) down to the bottom of `r`, across its width, darker
+// towards the bottom.
+void FillLawn(QPainter& p, const QRectF& r, double top);

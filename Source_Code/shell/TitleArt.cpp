@@ -2,7 +2,6 @@
 
 #include "shell/PropertyDrawing.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -51,10 +50,7 @@ void drawStreet(QPainter& p, const QRectF& r) {
     const double y = r.y();
     const double w = r.width();
     const double h = r.height();
-    QLinearGradient sky(r.topLeft(), QPointF(x, y + h * 0.75));
-    sky.setColorAt(0, QColor(0x3d, 0x86, 0xd6));
-    sky.setColorAt(1, QColor(0xcf, 0xe6, 0xf8));
-    p.fillRect(r, sky);
+    FillSky(p, r, y + h * 0.75);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 210));
     for (const QRectF& cloud : {QRectF(x + w * 0.08, y + h * 0.14, w * 0.09, h * 0.13),
@@ -74,10 +70,7 @@ void drawStreet(QPainter& p, const QRectF& r) {
     hills.lineTo(x, y + h);
     p.drawPath(hills);
     const double ground = y + h * 0.8;
-    QLinearGradient lawn(QPointF(x, ground), r.bottomLeft());
-    lawn.setColorAt(0, QColor(0x6d, 0xae, 0x3c));
-    lawn.setColorAt(1, QColor(0x3e, 0x7a, 0x22));
-    p.fillRect(QRectF(x, ground, w, y + h - ground), lawn);
+    FillLawn(p, r, ground);
 
     const double unit = h / 56.0;
     drawTree(p, x + w * 0.05, ground, 26 * unit);

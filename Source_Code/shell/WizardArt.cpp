@@ -5,7 +5,6 @@
 #include "shell/PropertyDrawing.h"
 
 #include <QFont>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
 

@@ -40,8 +40,6 @@ namespace {
 
 using platform::Pixels;
 
-// The margin m: 8 pixels.
-constexpr int kMargin = 8 * platform::TwipsPerPixel;
 // The narrowest the divider leaves the tree and the panes.
 constexpr int kLeastTreeWidth = 80;
 constexpr int kLeastPaneWidth = 120;
@@ -261,14 +259,18 @@ void frmDocument::Layout() {
             2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
     }
     const int height = outerHeight * platform::TwipsPerPixel;
-    const DocumentLayout l = DocumentLayout::Compute(width, height, kMargin, 0, 0);
+    const DocumentLayout l = DocumentLayout::Compute(width, height, DocumentLayout::Margin, 0, 0);
     // The tree and the panes reach down together; the panes end a margin from the right edge,
     // wherever the user moved the divider.
+    const QSize panes = panes_->size();
     divider_->setGeometry(
         Pixels(DocumentLayout::TreeLeft), 0,
         Pixels(DocumentLayout::PaneLeft + l.pnlECWWidth - DocumentLayout::TreeLeft),
         Pixels(l.pnlECWHeight));
-    panes_->layOut();
+    // Panes given a new size have laid themselves out in their resize event; at the size they
+    // had, they still fit what they now show (another panorama, another image in the view).
+    if (panes_->size() == panes)
+        panes_->layOut();
 }
 
 void frmDocument::LocationDisplay() {

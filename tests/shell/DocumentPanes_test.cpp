@@ -1,14 +1,12 @@
 // What a project window's panes say when they have no picture to show, and the divider that
 // widens its tree.
-#include "ShellFixtures.h"
+#include "DocumentFixture.h"
 #include "platform/ImgX.h"
 #include "platform/TourImageFile.h"
 #include "shell/DocumentPanes.h"
-#include "shell/DocumentTree.h"
 #include "shell/PaneMessage.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
-#include "shell/modOvoCreator.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -83,45 +81,16 @@ struct Project {
     QString file = dir + "harbour.ovo";
 };
 
-class Panes : public ::testing::Test {
+class Panes : public DocumentWindowTest {
 protected:
-    Panes() {
-        WizardRunning = false;
-        env.context.makeProjectWindow = [this](frmMain& m) -> ProjectWindow* {
-            return new frmDocument(m, env.context);
-        };
-        env.context.makeEcwView = [](QWidget*) { return std::make_unique<FakeView>(); };
-        main.resize(1000, 700);
-        main.show();
-    }
-    frmDocument& open() {
-        modOvoCreator_OpenProject(main, project.file);
-        auto* doc = qobject_cast<frmDocument*>(main.mdiArea().currentSubWindow()->widget());
-        EXPECT_NE(doc, nullptr);
-        return *doc;
-    }
-    static QTreeWidgetItem* node(frmDocument& doc, const QString& key) {
-        for (QTreeWidgetItemIterator it(&doc.treeGallery()); *it; ++it)
-            if ((*it)->data(0, DocumentTree::KeyRole).toString() == key)
-                return *it;
-        return nullptr;
-    }
-    static void click(frmDocument& doc, const QString& key) {
-        QTreeWidget& tree = doc.treeGallery();
-        QTreeWidgetItem* item = node(doc, key);
-        ASSERT_NE(item, nullptr) << key.toStdString();
-        tree.scrollToItem(item);
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
-    }
+    Panes()
+        : DocumentWindowTest(kTourPhrase, {1000, 700}) {}
 
-    ShellEnv env{
-        testsupport::pelorixMachineLayer({{QStringLiteral("TourPassPhrase"), kTourPhrase}})};
-    frmMain main{env.context};
     Project project{env.base.path("p")};
 };
 
 TEST_F(Panes, APaneWithoutItsPictureSaysWhyInOneLine) {
-    frmDocument& doc = open();
+    frmDocument& doc = open(project.file);
     ASSERT_TRUE(doc.pnl360->isVisible()) << "the first tour shows";
     ASSERT_EQ(doc.ToolState(), 2);
     QFile::remove(project.dir + "OvoUpload/14 Harbour View Road_ North Fremantle Western "
@@ -183,7 +152,7 @@ TEST_F(Panes, APaneWithoutItsPictureSaysWhyInOneLine) {
 }
 
 TEST_F(Panes, LongNamesAreWholeInToolTipsAndTheDividerWidensTheTree) {
-    frmDocument& doc = open();
+    frmDocument& doc = open(project.file);
     EXPECT_EQ(node(doc, "L1")->toolTip(0), kAddress);
     EXPECT_EQ(node(doc, "L1G1")->toolTip(0), kLongName);
 

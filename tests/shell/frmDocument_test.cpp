@@ -1,4 +1,4 @@
-#include "ShellFixtures.h"
+#include "DocumentFixture.h"
 #include "model/clsWizGallery.h"
 #include "model/clsWizLocation.h"
 #include "model/clsWizard.h"
@@ -79,49 +79,16 @@ struct SavedProject {
     QString tour = dir + "OvoUpload/12 Elm St/Lounge.ecw";
 };
 
-class Document : public ::testing::Test {
+class Document : public DocumentWindowTest {
 protected:
-    Document() {
-        WizardRunning = false;
-        env.context.makeProjectWindow = [this](frmMain& m) -> ProjectWindow* {
-            return new frmDocument(m, env.context);
-        };
-        env.context.makeEcwView = [this](QWidget*) {
-            auto view = std::make_unique<FakeView>();
-            views << view.get();
-            return view;
-        };
-        main.resize(900, 700);
-        main.show();
-    }
-    frmDocument& open(const QString& file) {
-        modOvoCreator_OpenProject(main, file);
-        auto* doc = qobject_cast<frmDocument*>(main.mdiArea().currentSubWindow()->widget());
-        EXPECT_NE(doc, nullptr);
-        return *doc;
-    }
-    static QTreeWidgetItem* node(frmDocument& doc, const QString& key) {
-        for (QTreeWidgetItemIterator it(&doc.treeGallery()); *it; ++it)
-            if ((*it)->data(0, DocumentTree::KeyRole).toString() == key)
-                return *it;
-        return nullptr;
-    }
-    static void click(frmDocument& doc, const QString& key,
-                      Qt::MouseButton button = Qt::LeftButton) {
-        QTreeWidget& tree = doc.treeGallery();
-        QTreeWidgetItem* item = node(doc, key);
-        ASSERT_NE(item, nullptr) << key.toStdString();
-        QTest::mouseClick(tree.viewport(), button, {}, tree.visualItemRect(item).center());
-    }
+    Document()
+        : DocumentWindowTest(kTourPhrase, {900, 700}) {}
+
     static QString selectedKey(frmDocument& doc) {
         QTreeWidgetItem* item = doc.treeGallery().currentItem();
         return item ? item->data(0, DocumentTree::KeyRole).toString() : QString();
     }
 
-    ShellEnv env{
-        testsupport::pelorixMachineLayer({{QStringLiteral("TourPassPhrase"), kTourPhrase}})};
-    frmMain main{env.context};
-    QList<FakeView*> views;
     SavedProject saved{env.base.path("p")};
 };
 
