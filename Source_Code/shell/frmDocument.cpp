@@ -74,12 +74,6 @@ frmDocument::frmDocument(frmMain& main, ShellContext& context)
     divider_->setGeometry(Pixels(DocumentLayout::TreeLeft), 0, 609, 329);
     divider_->setSizes({Pixels(DocumentLayout::TreeWidth), 417});
 
-    pnlECW = panes_->pnlECW;
-    pnl360 = panes_->pnl360;
-    pic360 = panes_->pic360;
-    ctl360 = panes_->ctl360;
-    ctlScroll = panes_->ctlScroll;
-
     treeGallery_->viewport()->installEventFilter(this);
     treeGallery_->installEventFilter(this);
     connect(treeGallery_, &QTreeWidget::itemClicked, this,
@@ -184,7 +178,7 @@ QString frmDocument::Directory() const {
 }
 
 QImage frmDocument::ctl360Picture() const {
-    const QPixmap p = ctl360->pixmap();
+    const QPixmap p = panes_->ctl360->pixmap();
     return p.isNull() ? QImage() : p.toImage();
 }
 

@@ -10,10 +10,7 @@ class clsWizGallery;
 class DocumentPanes;
 class frmMain;
 class ProjectTree;
-class QGroupBox;
-class QLabel;
 class QMdiSubWindow;
-class QScrollBar;
 class QSplitter;
 class QTreeWidgetItem;
 struct ShellContext;
@@ -76,13 +73,6 @@ public:
     DocumentPanes& panes() { return *panes_; }
     // The divider between the tree and the panes.
     QSplitter& divider() { return *divider_; }
-
-    // The panes and the scroll bar, for the main window's commands and for tests.
-    QGroupBox* pnlECW = nullptr;
-    QGroupBox* pnl360 = nullptr;
-    QWidget* pic360 = nullptr;
-    QLabel* ctl360 = nullptr;
-    QScrollBar* ctlScroll = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

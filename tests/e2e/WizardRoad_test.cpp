@@ -13,6 +13,7 @@
 #include "photos/frmCompress.h"
 #include "platform/EcwView.h"
 #include "platform/TempFiles.h"
+#include "shell/DocumentPanes.h"
 #include "shell/DocumentTree.h"
 #include "shell/EcwViewControl.h"
 #include "shell/frmDocument.h"
@@ -274,7 +275,7 @@ TEST_F(WizardRoad, FromTheAddressToAnUploadedProjectThatOpensAgain) {
     EXPECT_EQ(node(*again, "L1G2")->text(0), "Lounge");
     EXPECT_EQ(again->Wizard().UploadID(), "2041");
 
-    EXPECT_TRUE(again->pnlECW->isVisible());
+    EXPECT_TRUE(again->panes().pnlECW->isVisible());
     EXPECT_EQ(again->ctlECW().GetFileName(), zoomFile());
     auto* view = qobject_cast<platform::EcwView*>(again->ctlECW().widget());
     ASSERT_NE(view, nullptr);
@@ -288,8 +289,8 @@ TEST_F(WizardRoad, FromTheAddressToAnUploadedProjectThatOpensAgain) {
     QTreeWidget& tree = again->treeGallery();
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
                       tree.visualItemRect(node(*again, "L1G2")).center());
-    EXPECT_TRUE(again->pnl360->isVisible());
-    EXPECT_FALSE(again->pnlECW->isVisible());
+    EXPECT_TRUE(again->panes().pnl360->isVisible());
+    EXPECT_FALSE(again->panes().pnlECW->isVisible());
     EXPECT_EQ(again->ctl360Picture().convertToFormat(QImage::Format_RGB32), panorama);
     EXPECT_EQ(prompts.messages().size(), 3);
 }

@@ -91,7 +91,7 @@ protected:
 
 TEST_F(Panes, APaneWithoutItsPictureSaysWhyInOneLine) {
     frmDocument& doc = open(project.file);
-    ASSERT_TRUE(doc.pnl360->isVisible()) << "the first tour shows";
+    ASSERT_TRUE(doc.panes().pnl360->isVisible()) << "the first tour shows";
     ASSERT_EQ(doc.ToolState(), 2);
     QFile::remove(project.dir + "OvoUpload/14 Harbour View Road_ North Fremantle Western "
                                 "Australia/Balcony.ecw"); // after the project found it
@@ -116,8 +116,8 @@ TEST_F(Panes, APaneWithoutItsPictureSaysWhyInOneLine) {
     };
     for (const auto& c : cases) {
         click(doc, c.key);
-        QGroupBox* pane = c.galType == 0 ? doc.pnlECW : doc.pnl360;
-        QGroupBox* other = c.galType == 0 ? doc.pnl360 : doc.pnlECW;
+        QGroupBox* pane = c.galType == 0 ? doc.panes().pnlECW : doc.panes().pnl360;
+        QGroupBox* other = c.galType == 0 ? doc.panes().pnl360 : doc.panes().pnlECW;
         EXPECT_TRUE(pane->isVisible()) << c.key;
         EXPECT_FALSE(other->isVisible()) << c.key;
         EXPECT_EQ(doc.panes().message(c.galType), c.line) << c.key;
@@ -129,14 +129,14 @@ TEST_F(Panes, APaneWithoutItsPictureSaysWhyInOneLine) {
         EXPECT_TRUE(line->isVisible()) << c.key;
         EXPECT_EQ(line->shownText(), line->text()) << c.key;
         EXPECT_TRUE(line->toolTip().isEmpty()) << c.key;
-        EXPECT_FALSE(doc.ctlScroll->isVisible()) << c.key;
-        EXPECT_FALSE(doc.ctl360->isVisible()) << c.key;
+        EXPECT_FALSE(doc.panes().ctlScroll->isVisible()) << c.key;
+        EXPECT_FALSE(doc.panes().ctl360->isVisible()) << c.key;
     }
 
     // The tour that can be read shows its picture again, without the line.
     click(doc, "L1G1");
     EXPECT_EQ(doc.ToolState(), 2);
-    EXPECT_TRUE(doc.ctl360->isVisible());
+    EXPECT_TRUE(doc.panes().ctl360->isVisible());
     EXPECT_EQ(doc.panes().message(1), "");
     EXPECT_EQ(doc.ctl360Picture().pixelColor(3, 3), QColor(Qt::darkCyan));
 
@@ -145,7 +145,7 @@ TEST_F(Panes, APaneWithoutItsPictureSaysWhyInOneLine) {
     QMdiSubWindow* sub = main.mdiArea().currentSubWindow();
     sub->showNormal();
     sub->resize(sub->minimumSize());
-    const auto* line = doc.pnl360->findChild<PaneMessage*>();
+    const auto* line = doc.panes().pnl360->findChild<PaneMessage*>();
     EXPECT_NE(line->shownText(), line->text());
     EXPECT_TRUE(line->shownText().endsWith(QChar(0x2026)));
     EXPECT_EQ(line->toolTip(), line->text());
@@ -161,10 +161,12 @@ TEST_F(Panes, LongNamesAreWholeInToolTipsAndTheDividerWidensTheTree) {
     QSplitter& divider = doc.divider();
     EXPECT_EQ(tree.mapTo(&doc, QPoint(0, 0)), QPoint(8, 8));
     EXPECT_EQ(tree.width(), 185);
-    EXPECT_EQ(doc.pnl360->mapTo(&doc, QPoint(0, 0)).x(), 200);
-    const int paneRight = doc.pnl360->mapTo(&doc, QPoint(doc.pnl360->width(), 0)).x();
+    EXPECT_EQ(doc.panes().pnl360->mapTo(&doc, QPoint(0, 0)).x(), 200);
+    const int paneRight =
+        doc.panes().pnl360->mapTo(&doc, QPoint(doc.panes().pnl360->width(), 0)).x();
     const int treeBottom = tree.mapTo(&doc, QPoint(0, tree.height())).y();
-    EXPECT_EQ(doc.pnl360->mapTo(&doc, QPoint(0, doc.pnl360->height())).y(), treeBottom);
+    EXPECT_EQ(doc.panes().pnl360->mapTo(&doc, QPoint(0, doc.panes().pnl360->height())).y(),
+              treeBottom);
 
     // The user drags the divider 200 pixels to the right: the tree shows more of each name,
     // the pane keeps its right edge and lays its picture box out to its new width.
@@ -177,17 +179,19 @@ TEST_F(Panes, LongNamesAreWholeInToolTipsAndTheDividerWidensTheTree) {
     QCoreApplication::sendEvent(handle, &move);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(200, 0));
     EXPECT_EQ(tree.width(), 385);
-    EXPECT_EQ(doc.pnl360->mapTo(&doc, QPoint(0, 0)).x(), 400);
-    EXPECT_EQ(doc.pnl360->mapTo(&doc, QPoint(doc.pnl360->width(), 0)).x(), paneRight);
-    EXPECT_EQ(doc.pic360->width(), doc.pnl360->width() - 16);
-    EXPECT_EQ(doc.ctlScroll->width(), doc.pic360->width());
+    EXPECT_EQ(doc.panes().pnl360->mapTo(&doc, QPoint(0, 0)).x(), 400);
+    EXPECT_EQ(doc.panes().pnl360->mapTo(&doc, QPoint(doc.panes().pnl360->width(), 0)).x(),
+              paneRight);
+    EXPECT_EQ(doc.panes().pic360->width(), doc.panes().pnl360->width() - 16);
+    EXPECT_EQ(doc.panes().ctlScroll->width(), doc.panes().pic360->width());
     EXPECT_GT(tree.visualItemRect(node(doc, "L1G1")).width(), 300);
 
     // A larger window gives its room to the panes; the tree keeps the width it was given.
     main.resize(1200, 800);
     QCoreApplication::processEvents();
     EXPECT_EQ(tree.width(), 385);
-    EXPECT_GT(doc.pnl360->mapTo(&doc, QPoint(doc.pnl360->width(), 0)).x(), paneRight);
+    EXPECT_GT(doc.panes().pnl360->mapTo(&doc, QPoint(doc.panes().pnl360->width(), 0)).x(),
+              paneRight);
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST_F(Document, TreeAfterOpeningAFile) {
     ASSERT_EQ(views.size(), 1);
     EXPECT_TRUE(views[0]->log.contains("OpenEx " + saved.zoom));
     EXPECT_EQ(doc.ToolState(), 1);
-    EXPECT_TRUE(doc.pnlECW->isVisible());
+    EXPECT_TRUE(doc.panes().pnlECW->isVisible());
 }
 
 TEST_F(Document, WhatEachNodeShows) {
@@ -126,8 +126,8 @@ TEST_F(Document, WhatEachNodeShows) {
 
     click(doc, "L1G2"); // the tour
     EXPECT_EQ(doc.ToolState(), 2);
-    EXPECT_TRUE(doc.pnl360->isVisible());
-    EXPECT_FALSE(doc.pnlECW->isVisible());
+    EXPECT_TRUE(doc.panes().pnl360->isVisible());
+    EXPECT_FALSE(doc.panes().pnlECW->isVisible());
     EXPECT_EQ(doc.txtDegreesText(), "180");
     EXPECT_EQ(doc.ctl360Picture().size(), QSize(2000, 120));
     EXPECT_EQ(doc.ctl360Picture().pixelColor(5, 5), QColor(Qt::darkCyan));
@@ -136,12 +136,12 @@ TEST_F(Document, WhatEachNodeShows) {
 
     click(doc, "L1G3"); // no photos: the tour stays
     EXPECT_EQ(doc.ToolState(), 3);
-    EXPECT_TRUE(doc.pnl360->isVisible());
+    EXPECT_TRUE(doc.panes().pnl360->isVisible());
 
     click(doc, "L1");
     EXPECT_EQ(doc.ToolState(), 4);
-    EXPECT_FALSE(doc.pnl360->isVisible());
-    EXPECT_FALSE(doc.pnlECW->isVisible());
+    EXPECT_FALSE(doc.panes().pnl360->isVisible());
+    EXPECT_FALSE(doc.panes().pnlECW->isVisible());
 
     view.log.clear();
     click(doc, "L1G1");
@@ -150,7 +150,7 @@ TEST_F(Document, WhatEachNodeShows) {
     click(doc, "L1G1"); // already in the view: not opened again
     EXPECT_EQ(view.log.filter("OpenEx").size(), 1);
     EXPECT_EQ(doc.ToolState(), 1);
-    EXPECT_TRUE(doc.pnlECW->isVisible());
+    EXPECT_TRUE(doc.panes().pnlECW->isVisible());
 
     // A file the view cannot open: the pane says so in place of the view, state 5.
     view.Close(true);
@@ -158,7 +158,7 @@ TEST_F(Document, WhatEachNodeShows) {
     click(doc, "L1");
     click(doc, "L1G1");
     EXPECT_EQ(doc.ToolState(), 5);
-    EXPECT_TRUE(doc.pnlECW->isVisible());
+    EXPECT_TRUE(doc.panes().pnlECW->isVisible());
     EXPECT_FALSE(view.widget()->isVisible());
     EXPECT_EQ(doc.panes().message(0),
               "This gallery's image cannot be opened: build it again with Choose Images.");
@@ -169,8 +169,8 @@ TEST_F(Document, WhatEachNodeShows) {
     click(doc, "L1G3");
     click(doc, "L1G2");
     EXPECT_EQ(doc.ToolState(), 3);
-    EXPECT_FALSE(doc.pnlECW->isVisible());
-    EXPECT_TRUE(doc.pnl360->isVisible());
+    EXPECT_FALSE(doc.panes().pnlECW->isVisible());
+    EXPECT_TRUE(doc.panes().pnl360->isVisible());
     EXPECT_EQ(doc.panes().message(1), "This tour cannot be shown: its file is missing. Join it "
                                       "again with Choose Images.");
 }
@@ -189,42 +189,43 @@ TEST_F(Document, KeyboardMovesShowEachNode) {
 TEST_F(Document, TourPanning) {
     frmDocument& doc = open(saved.file);
     click(doc, "L1G2");
-    ASSERT_GT(doc.ctl360->width(), doc.pic360->width());
-    EXPECT_TRUE(doc.ctlScroll->isVisible());
-    const int travel = doc.ctl360->width() - doc.ctlScroll->width();
+    ASSERT_GT(doc.panes().ctl360->width(), doc.panes().pic360->width());
+    EXPECT_TRUE(doc.panes().ctlScroll->isVisible());
+    const int travel = doc.panes().ctl360->width() - doc.panes().ctlScroll->width();
     for (int value : {0, 50, 100}) {
-        doc.ctlScroll->setValue(value);
-        EXPECT_EQ(doc.ctl360->x(),
-                  DocumentLayout::PanLeft(doc.ctl360->width(), doc.ctlScroll->width(), value));
+        doc.panes().ctlScroll->setValue(value);
+        EXPECT_EQ(doc.panes().ctl360->x(),
+                  DocumentLayout::PanLeft(doc.panes().ctl360->width(),
+                                          doc.panes().ctlScroll->width(), value));
     }
-    EXPECT_EQ(doc.ctl360->x(), -travel);
-    doc.ctlScroll->setValue(0);
-    EXPECT_EQ(doc.ctl360->x(), 0);
+    EXPECT_EQ(doc.panes().ctl360->x(), -travel);
+    doc.panes().ctlScroll->setValue(0);
+    EXPECT_EQ(doc.panes().ctl360->x(), 0);
 }
 
 TEST_F(Document, TheHintLeavesTheGalleryInViewAtEverySize) {
     frmDocument& doc = open(saved.file);
     QLabel* hint = nullptr;
-    for (QLabel* label : doc.pnlECW->findChildren<QLabel*>())
+    for (QLabel* label : doc.panes().pnlECW->findChildren<QLabel*>())
         if (label->text().startsWith("HINT:"))
             hint = label;
     ASSERT_NE(hint, nullptr);
     QWidget& view = *views[0]->widget();
     // Maximized: the whole hint under the picture, and the tree and pane reach down to a
     // margin above the window's bottom edge.
-    ASSERT_TRUE(doc.pnlECW->isVisible());
+    ASSERT_TRUE(doc.panes().pnlECW->isVisible());
     ASSERT_TRUE(main.mdiArea().currentSubWindow()->isMaximized());
     EXPECT_LE(doc.height() - doc.treeGallery().geometry().bottom(), 24);
-    EXPECT_LE(doc.height() - doc.pnlECW->geometry().bottom(), 24);
+    EXPECT_LE(doc.height() - doc.panes().pnlECW->geometry().bottom(), 24);
     EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
     EXPECT_GT(view.height(), hint->height());
     // The smallest window: the hint, wrapped onto many lines, is cut and the picture keeps room.
     QMdiSubWindow* sub = main.mdiArea().currentSubWindow();
     sub->showNormal();
     sub->resize(sub->minimumSize());
-    ASSERT_EQ(doc.pnlECW->width(), sub->width() - 208);
+    ASSERT_EQ(doc.panes().pnlECW->width(), sub->width() - 208);
     EXPECT_GE(view.height(), hint->height());
-    EXPECT_LE(hint->geometry().bottom(), doc.pnlECW->height());
+    EXPECT_LE(hint->geometry().bottom(), doc.panes().pnlECW->height());
 }
 
 TEST_F(Document, ARestoredWindowHasAUsableSize) {
@@ -237,8 +238,8 @@ TEST_F(Document, ARestoredWindowHasAUsableSize) {
     EXPECT_GE(sub->width(), area.width() * 3 / 4);
     // The zoom pane holds the gallery's view and its hint whole.
     QWidget& view = *views[0]->widget();
-    EXPECT_GT(view.height(), doc.pnlECW->height() / 2);
-    EXPECT_GT(view.width(), doc.pnlECW->width() / 2);
+    EXPECT_GT(view.height(), doc.panes().pnlECW->height() / 2);
+    EXPECT_GT(view.width(), doc.panes().pnlECW->width() / 2);
 }
 
 TEST_F(Document, RightClickLeavesTheSelection) {
@@ -463,7 +464,7 @@ TEST_F(Document, NewGalleryIsNamedFilledAndShown) {
     EXPECT_EQ(joiner.calls, 1);
     EXPECT_EQ(kitchen->data(0, DocumentTree::ImageRole).toInt(), 3);
     // A tour without its panorama file yet: its pane says so, the state stays.
-    EXPECT_TRUE(doc.pnl360->isVisible());
+    EXPECT_TRUE(doc.panes().pnl360->isVisible());
     EXPECT_EQ(doc.panes().message(1),
               "This tour is not joined yet: give it photos with Choose Images.");
 }
@@ -511,7 +512,7 @@ TEST_F(Document, ChooseImagesFillsANewZoomGalleryThatIsBuiltAndShown) {
     ASSERT_FALSE(views.isEmpty());
     EXPECT_EQ(views.back()->file, garden->Source());
     EXPECT_EQ(node(doc, "L1G3")->data(0, DocumentTree::ImageRole).toInt(), 2);
-    EXPECT_TRUE(doc.pnlECW->isVisible());
+    EXPECT_TRUE(doc.panes().pnlECW->isVisible());
     EXPECT_TRUE(main.isEnabled());
 }
 

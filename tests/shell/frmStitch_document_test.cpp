@@ -7,6 +7,7 @@
 #include "model/clsWizard.h"
 #include "photos/frmStitch.h"
 #include "photos/frmStitchJoiner.h"
+#include "shell/DocumentPanes.h"
 #include "shell/DocumentTree.h"
 #include "shell/ShellHost.h"
 #include "shell/frmDocument.h"
@@ -101,7 +102,7 @@ TEST(JoinerThroughTheProjectWindow, ATourIsJoinedShownSavedAndReopened) {
     EXPECT_TRUE(env.prompts.shown().empty());
 
     // The tour pane shows it.
-    EXPECT_TRUE(doc->pnl360->isVisible());
+    EXPECT_TRUE(doc->panes().pnl360->isVisible());
     EXPECT_EQ(doc->ToolState(), 2);
     EXPECT_EQ(doc->ctl360Picture().convertToFormat(QImage::Format_RGB32), panorama);
 
@@ -117,7 +118,7 @@ TEST(JoinerThroughTheProjectWindow, ATourIsJoinedShownSavedAndReopened) {
     auto* again = qobject_cast<frmDocument*>(main.mdiArea().currentSubWindow()->widget());
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again, doc);
-    EXPECT_TRUE(again->pnl360->isVisible());
+    EXPECT_TRUE(again->panes().pnl360->isVisible());
     EXPECT_EQ(again->ctl360Picture().convertToFormat(QImage::Format_RGB32), panorama);
 }
 
